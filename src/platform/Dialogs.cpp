@@ -1,0 +1,44 @@
+#include "platform/Dialogs.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace ocrelis::platform {
+
+bool QtDialogs::question(QWidget* parent, const QString& title, const QString& text) {
+  return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtDialogs::warning(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox::warning(parent, title, text);
+}
+
+void QtDialogs::error(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox::critical(parent, title, text);
+}
+
+QString QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request) {
+  QStringList filters;
+  for (const auto& type : request.types) {
+    filters << QStringLiteral("%1 (*%2)").arg(type.name, type.extension == "*" ? "" : type.extension);
+  }
+  QFileDialog dialog(parent, request.title, request.initialFolder);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilters(filters);
+  dialog.selectFile(request.initialName);
+  dialog.setDefaultSuffix(request.defaultExtension.mid(1));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+QString withDefaultExtension(const QString& path, const QString& selectedExtension,
+                             const QString& defaultExtension) {
+  if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
+  const QString ext = selectedExtension.isEmpty() || selectedExtension == "*" ? defaultExtension
+                                                                                : selectedExtension;
+  return path + ext;
+}
+
+}  // namespace ocrelis::platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ocrelis::platform {
+
+enum class PortStatus { Ok, Timeout, Disconnected, Interrupted, Error };
+
+const char* toString(PortStatus status);
+
+// One blocking serial link to the instrument. It has no thread affinity but is used by one
+// thread at a time; ownership passes between threads only at thread start and join.
+// interrupt() is the one call that may come from any thread: a blocked call then returns
+// Interrupted at once (and so does every later blocking call). Disconnected is sticky.
+class InstrumentPort {
+ public:
+  virtual ~InstrumentPort() = default;
+
+  // Opens the device raw at 9600 baud, 8N1, no flow control. False on failure (see lastError).
+  virtual bool open(const std::string& device) = 0;
+  virtual bool isOpen() const = 0;
+  virtual void close() = 0;
+
+  // Writes every byte and returns once the output has been transmitted.
+  virtual PortStatus write(std::string_view data) = 0;
+  // Waits until at least one byte can be read.
+  virtual PortStatus waitReadable(std::chrono::milliseconds timeout) = 0;
+  virtual PortStatus readByte(std::uint8_t& out, std::chrono::milliseconds timeout) = 0;
+  // Reads up to and including a line feed (kept in `out`). A line longer than maxLength
+  // without a line feed is an Error, so a babbling device cannot exhaust memory.
+  virtual PortStatus readLine(std::string& out, std::chrono::milliseconds timeout,
+                              std::size_t maxLength) = 0;
+  virtual std::size_t bytesAvailable() = 0;
+
+  virtual void interrupt() = 0;
+  virtual std::string lastError() const = 0;
+};
+
+}  // namespace ocrelis::platform

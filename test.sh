@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. Non-zero on any failure.
+# Usage: ./test.sh [--ci]
+set -euo pipefail
+cd "$(dirname "$0")"
+scripts/install-deps "$@"
+build=${OCRELIS_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${OCRELIS_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"

@@ -1,0 +1,29 @@
+#include "support/ScriptedDialogs.h"
+
+namespace ocrelis::test {
+
+bool ScriptedDialogs::question(QWidget*, const QString& title, const QString& text) {
+  calls.push_back({"question", title, text, {}});
+  if (answers.empty()) return false;
+  const bool answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+void ScriptedDialogs::warning(QWidget*, const QString& title, const QString& text) {
+  calls.push_back({"warning", title, text, {}});
+}
+
+void ScriptedDialogs::error(QWidget*, const QString& title, const QString& text) {
+  calls.push_back({"error", title, text, {}});
+}
+
+QString ScriptedDialogs::saveFile(QWidget*, const SaveFileRequest& request) {
+  calls.push_back({"saveFile", request.title, {}, request});
+  if (savePaths.empty()) return {};
+  QString path = savePaths.front();
+  savePaths.pop_front();
+  return path;
+}
+
+}  // namespace ocrelis::test

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+#include "platform/Dialogs.h"
+
+namespace ocrelis::test {
+
+// Records every dialog the program opens and answers from queues: questions from
+// `answers` (no when empty), save dialogs from `savePaths` (cancel when empty).
+class ScriptedDialogs final : public platform::Dialogs {
+ public:
+  struct Call {
+    QString kind;  // "question", "warning", "error", "saveFile"
+    QString title;
+    QString text;
+    SaveFileRequest request;
+  };
+
+  bool question(QWidget* parent, const QString& title, const QString& text) override;
+  void warning(QWidget* parent, const QString& title, const QString& text) override;
+  void error(QWidget* parent, const QString& title, const QString& text) override;
+  QString saveFile(QWidget* parent, const SaveFileRequest& request) override;
+
+  std::deque<bool> answers;
+  std::deque<QString> savePaths;
+  std::vector<Call> calls;
+};
+
+}  // namespace ocrelis::test
