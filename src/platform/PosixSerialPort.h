@@ -1,0 +1,60 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <string>
+
+#include "platform/InstrumentPort.h"
+
+namespace ocrelis::platform {
+
+// termios backend (Linux, macOS). Reads are buffered in user space, so bytesAvailable() is
+// the buffered bytes plus what the driver holds. interrupt() writes an eventfd (a self-pipe
+// on macOS) that every poll() also watches; it is never drained, so the interruption is
+// sticky. The eventfd lives as long as the object, so interrupt() is safe at any time.
+class PosixSerialPort final : public InstrumentPort {
+ public:
+  PosixSerialPort();
+  ~PosixSerialPort() override;
+  PosixSerialPort(const PosixSerialPort&) = delete;
+  PosixSerialPort& operator=(const PosixSerialPort&) = delete;
+
+  // Closes any device already open first.
+  bool open(const std::string& device) override;
+  bool isOpen() const override;
+  void close() override;
+
+  PortStatus write(std::string_view data) override;
+  PortStatus waitReadable(std::chrono::milliseconds timeout) override;
+  PortStatus readByte(std::uint8_t& out, std::chrono::milliseconds timeout) override;
+  // The line, line feed included, may be at most maxLength bytes long.
+  PortStatus readLine(std::string& out, std::chrono::milliseconds timeout,
+                      std::size_t maxLength) override;
+  std::size_t bytesAvailable() override;
+
+  void interrupt() override;
+  std::string lastError() const override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Blocks until the driver holds input or the deadline passes, then moves what it holds
+  // into m_buffer. Ok means at least one byte was added.
+  PortStatus fill(Clock::time_point deadline);
+  PortStatus drain();
+  // Waits for `events` on the port or for an interruption; revents gets the port's events.
+  PortStatus waitFor(short events, Clock::time_point deadline, short& revents);
+  PortStatus precheck();
+  PortStatus fail(PortStatus status, std::string message);
+  PortStatus failErrno(const char* what);
+
+  int m_fd = -1;
+  int m_wakeRead = -1;   // eventfd, or the read end of the self-pipe
+  int m_wakeWrite = -1;  // the same eventfd, or the write end of the self-pipe
+  std::atomic<bool> m_interrupted{false};
+  bool m_disconnected = false;
+  std::string m_buffer;
+  std::string m_lastError;
+};
+
+}  // namespace ocrelis::platform

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "platform/InstrumentPort.h"
+
+namespace ocrelis::platform {
+
+// Win32 backend: overlapped I/O on the COM handle, each wait also watching a manual-reset
+// stop event. interrupt() sets that event and never resets it, so the interruption is
+// sticky; the event lives as long as the object, so interrupt() is safe at any time.
+// Handles are kept as void* so that this header does not pull in <windows.h>.
+class Win32SerialPort final : public InstrumentPort {
+ public:
+  Win32SerialPort();
+  ~Win32SerialPort() override;
+  Win32SerialPort(const Win32SerialPort&) = delete;
+  Win32SerialPort& operator=(const Win32SerialPort&) = delete;
+
+  // "COM3" or "\\.\COM12"; closes any device already open first.
+  bool open(const std::string& device) override;
+  bool isOpen() const override;
+  void close() override;
+
+  PortStatus write(std::string_view data) override;
+  PortStatus waitReadable(std::chrono::milliseconds timeout) override;
+  PortStatus readByte(std::uint8_t& out, std::chrono::milliseconds timeout) override;
+  // The line, line feed included, may be at most maxLength bytes long.
+  PortStatus readLine(std::string& out, std::chrono::milliseconds timeout,
+                      std::size_t maxLength) override;
+  std::size_t bytesAvailable() override;
+
+  void interrupt() override;
+  std::string lastError() const override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  PortStatus fill(Clock::time_point deadline);
+  PortStatus drain();
+  // Waits for a started overlapped operation; on timeout or stop it cancels the operation
+  // and waits for it to settle, so the buffer it writes to can go out of scope.
+  PortStatus awaitIo(void* overlapped, void* event, Clock::time_point deadline,
+                     unsigned long& transferred, const char* what);
+  PortStatus precheck();
+  PortStatus fail(PortStatus status, std::string message);
+  PortStatus failWin(const std::string& what, unsigned long code);
+
+  void* m_handle = nullptr;
+  void* m_stopEvent = nullptr;
+  void* m_readEvent = nullptr;
+  void* m_writeEvent = nullptr;
+  bool m_disconnected = false;
+  std::string m_buffer;
+  std::string m_lastError;
+};
+
+}  // namespace ocrelis::platform
