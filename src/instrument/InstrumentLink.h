@@ -1,0 +1,79 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "app/AppState.h"
+#include "platform/PortLister.h"
+
+namespace ocrelis::instrument {
+
+// What the link workers need shown. Each is called on a worker thread, never after stop() has
+// begun, and while the link holds a lock that stop() takes: a handler must only post the work
+// to the GUI thread's loop (QMetaObject::invokeMethod with Qt::QueuedConnection), never block on
+// the GUI thread nor call stop(). Empty handlers are skipped.
+struct LinkEvents {
+  std::function<void()> showConnectionNotice, closeConnectionNotice, showInitNotice,
+      closeInitNotice;
+  // After liste_longueurs_onde and image_spectre_fond are set; the post that carries it orders
+  // those writes before the GUI thread reads them.
+  std::function<void()> modelKnown;
+  // A failed read or a byte >= 0x80 during the model wait. The initialisation notice has been
+  // closed first, so that the warning is not hidden behind it.
+  std::function<void(std::string reason)> linkLost;
+};
+
+// Owns the connection wait and the model wait threads. At most one of them runs at a time:
+// the connection wait starts the model wait as its last step.
+class InstrumentLink {
+ public:
+  InstrumentLink(app::AppState& state, platform::PortLister& lister, LinkEvents events,
+                 std::chrono::milliseconds scanPause = std::chrono::milliseconds(200));
+  ~InstrumentLink();  // stop()
+  InstrumentLink(const InstrumentLink&) = delete;
+  InstrumentLink& operator=(const InstrumentLink&) = delete;
+
+  // Step 11 of the start-up: one scan on the calling thread, then the connection wait or the
+  // model wait on a worker. Only the first call does anything.
+  void start();
+  // Opens a given device without scanning (command line --port), then the model wait. Returns
+  // false with a message if it cannot be opened.
+  bool startOnDevice(const std::string& device, std::string* error);
+  // Application end: requests stop, interrupts the port, joins every worker. No event is
+  // called after stop() begins. Idempotent. Does not close the port. GUI thread only.
+  void stop();
+
+ private:
+  void attendre_connexion(std::stop_token stop);
+  void attendre_initialisation(std::stop_token stop);
+  // Requires m_threadMutex.
+  void startModelWaitLocked();
+  void notify(const std::function<void()>& event);
+
+  app::AppState& m_state;
+  platform::PortLister& m_lister;
+  const LinkEvents m_events;
+  const std::chrono::milliseconds m_scanPause;
+
+  // Held while an event runs, and by stop() when it sets m_stopping: once stop() has it, no
+  // event is running and none can start.
+  std::mutex m_eventMutex;
+  std::atomic<bool> m_stopping{false};
+
+  std::mutex m_threadMutex;  // guards the two threads and m_started
+  bool m_started = false;
+  std::jthread m_connectionThread;
+  std::jthread m_modelThread;
+
+  // The pause between scans waits on this, so that stop() cuts it short.
+  std::mutex m_pauseMutex;
+  std::condition_variable_any m_pause;
+};
+
+}  // namespace ocrelis::instrument

@@ -1,0 +1,172 @@
+#include "instrument/Protocol.h"
+
+#include <charconv>
+#include <cstdio>
+#include <system_error>
+
+namespace ocrelis::instrument {
+
+namespace {
+
+using platform::PortStatus;
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+bool report(ExchangeError* error, PortStatus status, std::string message) {
+  if (error != nullptr) *error = {status, std::move(message)};
+  return false;
+}
+
+bool reportPort(ExchangeError* error, PortStatus status, const platform::InstrumentPort& port,
+                std::string_view what) {
+  return report(
+      error, status,
+      std::string(what) + ": " + platform::toString(status) + " (" + port.lastError() + ")");
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+std::vector<std::string_view> splitFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && isSpace(line[i])) ++i;
+    const std::size_t start = i;
+    while (i < line.size() && !isSpace(line[i])) ++i;
+    if (i > start) fields.push_back(line.substr(start, i - start));
+  }
+  return fields;
+}
+
+Clock::time_point deadlineAfter(milliseconds timeout) {
+  const auto now = Clock::now();
+  // Saturate: a timeout of hours(1'000'000) must not wrap the clock round.
+  if (timeout >= std::chrono::duration_cast<milliseconds>(Clock::time_point::max() - now)) {
+    return Clock::time_point::max();
+  }
+  return now + timeout;
+}
+
+milliseconds remaining(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
+  return left.count() > 0 ? left : milliseconds(0);
+}
+
+}  // namespace
+
+std::optional<double> parseDecimal(std::string_view field) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) {
+    negative = field[i] == '-';
+    ++i;
+  }
+  const std::size_t mantissa = i;
+  std::size_t digits = 0;
+  while (i < field.size() && isDigit(field[i])) ++i, ++digits;
+  if (i < field.size() && field[i] == '.') {
+    ++i;
+    while (i < field.size() && isDigit(field[i])) ++i, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (i < field.size() && (field[i] == 'e' || field[i] == 'E')) {
+    ++i;
+    if (i < field.size() && (field[i] == '+' || field[i] == '-')) ++i;
+    std::size_t exponentDigits = 0;
+    while (i < field.size() && isDigit(field[i])) ++i, ++exponentDigits;
+    if (exponentDigits == 0) return std::nullopt;
+  }
+  if (i != field.size()) return std::nullopt;
+
+  // The syntax is checked above, so from_chars never sees its own extras (inf, nan, hex).
+  double value = 0.0;
+  const char* first = field.data() + mantissa;
+  const char* last = field.data() + field.size();
+  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  if (ec != std::errc() || end != last) return std::nullopt;
+  return negative ? -value : value;
+}
+
+bool sendCommand(platform::InstrumentPort& port, std::string_view command, ExchangeError* error) {
+  // write() returns only once the output is drained, so nothing is ever pending before it.
+  const PortStatus status = port.write(command);
+  if (status != PortStatus::Ok) {
+    return reportPort(error, status, port, "cannot send \"" + std::string(command) + "\"");
+  }
+  return true;
+}
+
+std::optional<std::vector<double>> readReplyNumbers(platform::InstrumentPort& port,
+                                                    std::size_t count, ExchangeError* error,
+                                                    milliseconds timeout) {
+  const auto deadline = deadlineAfter(timeout);
+  for (;;) {
+    if (const PortStatus status = port.waitReadable(remaining(deadline));
+        status != PortStatus::Ok) {
+      reportPort(error, status, port, "no reply line");
+      return std::nullopt;
+    }
+    // Keep only the last complete line of what waits: older lines are stale replies.
+    std::string last;
+    do {
+      std::string line;
+      if (const PortStatus status = port.readLine(line, remaining(deadline), kMaxReplyLine);
+          status != PortStatus::Ok) {
+        reportPort(error, status, port, "cannot read a reply line");
+        return std::nullopt;
+      }
+      last = std::move(line);
+    } while (port.bytesAvailable() > 0);
+
+    const auto fields = splitFields(last);
+    if (fields.empty()) continue;
+    if (fields.size() < count) {
+      report(error, PortStatus::Error,
+             "reply line has " + std::to_string(fields.size()) + " fields, " +
+                 std::to_string(count) + " expected");
+      return std::nullopt;
+    }
+    std::vector<double> numbers;
+    numbers.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      const auto number = parseDecimal(fields[i]);
+      if (!number) {
+        report(error, PortStatus::Error,
+               "reply field \"" + std::string(fields[i]) + "\" is not a number");
+        return std::nullopt;
+      }
+      numbers.push_back(*number);
+    }
+    return numbers;
+  }
+}
+
+std::optional<char> awaitByte(platform::InstrumentPort& port, std::string_view accepted,
+                              ExchangeError* error, std::optional<milliseconds> timeout) {
+  const auto deadline = timeout ? deadlineAfter(*timeout) : Clock::time_point::max();
+  // Without a limit, wait in long slices; the port treats very long timeouts as no limit.
+  constexpr milliseconds kSlice = std::chrono::hours(24);
+  for (;;) {
+    std::uint8_t byte = 0;
+    const PortStatus status = port.readByte(byte, timeout ? remaining(deadline) : kSlice);
+    if (status == PortStatus::Timeout && !timeout) continue;
+    if (status != PortStatus::Ok) {
+      reportPort(error, status, port, "cannot read a byte");
+      return std::nullopt;
+    }
+    if (byte >= 0x80) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(byte));
+      report(error, PortStatus::Error, std::string("byte ") + hex + " is not ASCII");
+      return std::nullopt;
+    }
+    const char c = static_cast<char>(byte);
+    if (accepted.find(c) != std::string_view::npos) return c;
+  }
+}
+
+}  // namespace ocrelis::instrument

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "instrument/FakePortLister.h"
+#include "instrument/InstrumentLink.h"
+#include "instrument/ScriptedPort.h"
+
+namespace ocrelis::instrument {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakePortLister;
+using testing::ftdiPort;
+using testing::ScriptedPort;
+
+// Records the events in the order the workers call them.
+class EventLog {
+ public:
+  LinkEvents events() {
+    LinkEvents e;
+    e.showConnectionNotice = [this] { add("showConnectionNotice"); };
+    e.closeConnectionNotice = [this] { add("closeConnectionNotice"); };
+    e.showInitNotice = [this] { add("showInitNotice"); };
+    e.closeInitNotice = [this] { add("closeInitNotice"); };
+    e.modelKnown = [this] { add("modelKnown"); };
+    e.linkLost = [this](std::string reason) { add("linkLost: " + reason); };
+    return e;
+  }
+
+  // Waits until the log holds `count` entries.
+  bool waitFor(std::size_t count) {
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, 10s, [&] { return m_entries.size() >= count; });
+  }
+
+  std::vector<std::string> entries() const {
+    std::lock_guard lock(m_mutex);
+    return m_entries;
+  }
+
+ private:
+  void add(std::string entry) {
+    std::lock_guard lock(m_mutex);
+    m_entries.push_back(std::move(entry));
+    m_changed.notify_all();
+  }
+
+  mutable std::mutex m_mutex;
+  std::condition_variable m_changed;
+  std::vector<std::string> m_entries;
+};
+
+using Entries = std::vector<std::string>;
+
+class InstrumentLinkTest : public ::testing::Test {
+ protected:
+  InstrumentLinkTest() {
+    auto port = std::make_unique<ScriptedPort>();
+    m_port = port.get();
+    m_port->allowDevice("/dev/ttyUSB0");
+    m_state.port_serie = std::move(port);
+  }
+
+  app::AppState m_state;
+  ScriptedPort* m_port = nullptr;
+  EventLog m_log;
+};
+
+TEST_F(InstrumentLinkTest, SetsTheModelFromItsByteAfterDroppingAsciiBeforeIt) {
+  struct Case {
+    std::string input;
+    std::vector<int> wavelengths;
+    std::string background;
+  };
+  const Case cases[] = {
+      {"Ocrelis v2\r\nA", {415, 445, 480, 515, 555, 590, 630, 680}, "images/spectre_fond.png"},
+      {"xyz\nB", {450, 500, 550, 570, 600, 650}, "images/spectre_fond2.png"},
+  };
+  for (const Case& c : cases) {
+    app::AppState state;
+    auto owned = std::make_unique<ScriptedPort>();
+    ScriptedPort& port = *owned;
+    port.allowDevice("/dev/ttyUSB0");
+    state.port_serie = std::move(owned);
+    FakePortLister lister({{ftdiPort("/dev/ttyUSB0")}});
+    EventLog log;
+    InstrumentLink link(state, lister, log.events(), 1ms);
+
+    port.feed(c.input);
+    link.start();
+    EXPECT_TRUE(state.connexion);
+    ASSERT_TRUE(log.waitFor(3));
+    link.stop();
+    EXPECT_EQ(log.entries(), (Entries{"showInitNotice", "closeInitNotice", "modelKnown"}));
+    EXPECT_EQ(state.liste_longueurs_onde, c.wavelengths);
+    EXPECT_EQ(state.image_spectre_fond, c.background);
+  }
+}
+
+TEST_F(InstrumentLinkTest, ReportsALostLinkOnAByteThatIsNotAscii) {
+  FakePortLister lister({{ftdiPort("/dev/ttyUSB0")}});
+  InstrumentLink link(m_state, lister, m_log.events(), 1ms);
+  m_port->feed(
+      "ok\xFF"
+      "A");
+  link.start();
+  ASSERT_TRUE(m_log.waitFor(3));
+  link.stop();
+  const auto entries = m_log.entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[0], "showInitNotice");
+  EXPECT_EQ(entries[1], "closeInitNotice");
+  EXPECT_EQ(entries[2].rfind("linkLost: ", 0), 0u) << entries[2];
+  EXPECT_NE(entries[2].find("0xFF"), std::string::npos) << entries[2];
+  EXPECT_TRUE(m_state.liste_longueurs_onde.empty());
+  EXPECT_FALSE(m_state.image_spectre_fond.has_value());
+}
+
+TEST_F(InstrumentLinkTest, ReportsALostLinkWhenTheDeviceGoesDuringTheModelWait) {
+  FakePortLister lister({{ftdiPort("/dev/ttyUSB0")}});
+  InstrumentLink link(m_state, lister, m_log.events(), 1ms);
+  link.start();
+  ASSERT_TRUE(m_port->waitForBlockedReader(10s));
+  m_port->disconnect();
+  ASSERT_TRUE(m_log.waitFor(3));
+  link.stop();
+  const auto entries = m_log.entries();
+  ASSERT_EQ(entries.size(), 3u);
+  EXPECT_EQ(entries[2].rfind("linkLost: ", 0), 0u) << entries[2];
+}
+
+TEST_F(InstrumentLinkTest, ScansUntilTheInstrumentIsPluggedInThenWaitsForTheModel) {
+  // Unplugged for the start-up scan and two scans of the connection wait.
+  FakePortLister lister({{}, {}, {}, {ftdiPort("/dev/ttyUSB0")}});
+  InstrumentLink link(m_state, lister, m_log.events(), 1ms);
+  link.start();
+  EXPECT_EQ(lister.calls(), 1u);
+  ASSERT_TRUE(m_log.waitFor(3));
+  EXPECT_EQ(m_log.entries(),
+            (Entries{"showConnectionNotice", "closeConnectionNotice", "showInitNotice"}));
+  EXPECT_TRUE(m_state.connexion);
+  EXPECT_EQ(lister.calls(), 4u);
+  EXPECT_EQ(m_port->openDevice(), "/dev/ttyUSB0");
+
+  m_port->feed("A");
+  ASSERT_TRUE(m_log.waitFor(5));
+  link.stop();
+  EXPECT_EQ(m_log.entries(), (Entries{"showConnectionNotice", "closeConnectionNotice",
+                                      "showInitNotice", "closeInitNotice", "modelKnown"}));
+  EXPECT_EQ(m_state.liste_longueurs_onde.size(), 8u);
+}
+
+TEST_F(InstrumentLinkTest, StopEndsTheScansAtOnceWithNoEventAfterIt) {
+  // A pause of an hour: stop() must cut it short, not wait for it.
+  FakePortLister lister;
+  InstrumentLink link(m_state, lister, m_log.events(), std::chrono::hours(1));
+  link.start();
+  ASSERT_TRUE(m_log.waitFor(1));
+  link.stop();
+  const auto calls = lister.calls();
+  EXPECT_EQ(m_log.entries(), (Entries{"showConnectionNotice"}));
+  EXPECT_FALSE(m_state.connexion);
+  link.stop();  // idempotent
+  EXPECT_EQ(lister.calls(), calls);
+  EXPECT_EQ(m_log.entries(), (Entries{"showConnectionNotice"}));
+}
+
+TEST_F(InstrumentLinkTest, StopEndsTheScansWhileTheyRunBackToBack) {
+  FakePortLister lister;
+  InstrumentLink link(m_state, lister, m_log.events(), 0ms);
+  link.start();
+  ASSERT_TRUE(m_log.waitFor(1));
+  while (lister.calls() < 20) std::this_thread::yield();
+  link.stop();
+  EXPECT_EQ(m_log.entries(), (Entries{"showConnectionNotice"}));
+}
+
+TEST_F(InstrumentLinkTest, StopReleasesTheModelWaitWithoutALinkLoss) {
+  FakePortLister lister({{ftdiPort("/dev/ttyUSB0")}});
+  InstrumentLink link(m_state, lister, m_log.events(), 1ms);
+  link.start();
+  ASSERT_TRUE(m_port->waitForBlockedReader(10s));
+  link.stop();
+  EXPECT_EQ(m_log.entries(), (Entries{"showInitNotice"}));
+  // The model byte coming now changes nothing: the worker is gone.
+  m_port->feed("A");
+  EXPECT_TRUE(m_state.liste_longueurs_onde.empty());
+  // The application end closes the port, not the link.
+  EXPECT_TRUE(m_port->isOpen());
+}
+
+TEST_F(InstrumentLinkTest, OpensAGivenDeviceWithoutScanning) {
+  FakePortLister lister;
+  InstrumentLink link(m_state, lister, m_log.events(), 1ms);
+  std::string error;
+  m_port->allowDevice("/dev/pts/7");
+  ASSERT_TRUE(link.startOnDevice("/dev/pts/7", &error)) << error;
+  EXPECT_TRUE(m_state.connexion);
+  EXPECT_EQ(lister.calls(), 0u);
+  m_port->feed("B");
+  ASSERT_TRUE(m_log.waitFor(3));
+  link.stop();
+  EXPECT_EQ(m_log.entries(), (Entries{"showInitNotice", "closeInitNotice", "modelKnown"}));
+  EXPECT_EQ(m_state.liste_longueurs_onde.size(), 6u);
+}
+
+TEST_F(InstrumentLinkTest, ReportsAGivenDeviceThatDoesNotOpen) {
+  FakePortLister lister;
+  InstrumentLink link(m_state, lister, m_log.events(), 1ms);
+  std::string error;
+  EXPECT_FALSE(link.startOnDevice("/dev/nothing", &error));
+  EXPECT_NE(error.find("/dev/nothing"), std::string::npos) << error;
+  EXPECT_FALSE(m_state.connexion);
+  link.stop();
+  EXPECT_TRUE(m_log.entries().empty());
+}
+
+TEST_F(InstrumentLinkTest, DoesNothingWhenStartedAfterStop) {
+  FakePortLister lister({{ftdiPort("/dev/ttyUSB0")}});
+  InstrumentLink link(m_state, lister, m_log.events(), 1ms);
+  link.stop();
+  link.start();
+  std::string error;
+  EXPECT_FALSE(link.startOnDevice("/dev/ttyUSB0", &error));
+  EXPECT_EQ(lister.calls(), 0u);
+  EXPECT_TRUE(m_log.entries().empty());
+}
+
+TEST_F(InstrumentLinkTest, TheDestructorStopsTheScans) {
+  FakePortLister lister;
+  {
+    InstrumentLink link(m_state, lister, m_log.events(), std::chrono::hours(1));
+    link.start();
+    ASSERT_TRUE(m_log.waitFor(1));
+  }
+  EXPECT_EQ(m_log.entries(), (Entries{"showConnectionNotice"}));
+}
+
+}  // namespace
+}  // namespace ocrelis::instrument
