@@ -117,6 +117,8 @@ bool PosixSerialPort::isOpen() const { return m_fd >= 0; }
 
 void PosixSerialPort::close() {
   if (m_fd >= 0) {
+    // The exclusive flag can outlive the descriptor (a pty whose master stays open keeps it).
+    ::ioctl(m_fd, TIOCNXCL);
     ::close(m_fd);
     m_fd = -1;
   }

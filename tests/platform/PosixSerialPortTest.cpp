@@ -1,8 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <thread>
 
 #include "platform/PosixSerialPort.h"
@@ -52,11 +54,31 @@ TEST_F(PosixSerialPortTest, OpensTheDeviceRawAt9600With8N1AndNoFlowControl) {
   EXPECT_TRUE(m_port.isOpen());
 }
 
+// Opens `path` in a child process running as an unprivileged user (root is not bound by
+// TIOCEXCL); returns 0 on success, or the errno of the failure.
+int openAsAnotherUser(const std::string& path) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ::_exit(fd >= 0 ? 0 : errno);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST_F(PosixSerialPortTest, RefusesASecondOpenOfTheSameDevice) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root ignores TIOCEXCL";
-  PosixSerialPort second;
-  EXPECT_FALSE(second.open(m_pty.slavePath()));
-  EXPECT_NE(second.lastError().find(m_pty.slavePath()), std::string::npos) << second.lastError();
+  ASSERT_EQ(::chmod(m_pty.slavePath().c_str(), 0666), 0);
+  EXPECT_EQ(openAsAnotherUser(m_pty.slavePath()), EBUSY);
+  if (::geteuid() != 0) {
+    PosixSerialPort second;
+    EXPECT_FALSE(second.open(m_pty.slavePath()));
+    EXPECT_NE(second.lastError().find(m_pty.slavePath()), std::string::npos);
+  }
+  // Once closed, the device is free again.
+  m_port.close();
+  EXPECT_EQ(openAsAnotherUser(m_pty.slavePath()), 0);
 }
 
 TEST(PosixSerialPortOpen, FailsOnAMissingDeviceAndNamesIt) {
@@ -163,14 +185,12 @@ TEST_F(PosixSerialPortTest, CountsBufferedAndPendingBytes) {
 }
 
 TEST_F(PosixSerialPortTest, InterruptFromAnotherThreadReleasesABlockedReadForGood) {
-  std::atomic<bool> released{false};
   std::thread stopper([&] {
     std::this_thread::sleep_for(50ms);
     m_port.interrupt();
   });
   std::uint8_t byte = 0;
   const auto status = m_port.readByte(byte, kLong);
-  released = true;
   stopper.join();
   EXPECT_EQ(status, PortStatus::Interrupted);
 
