@@ -1,12 +1,189 @@
 #include "app/Application.h"
 
 #include <QApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QIcon>
+#include <QScreen>
+#include <cstdio>
+#include <iostream>
+
+#include "app/CommandLine.h"
+#include "app/Layout.h"
+#include "app/Look.h"
+#include "app/MainMenu.h"
+#include "app/MainWindow.h"
+#include "app/Pictures.h"
+#include "instrument/LinkSupervisor.h"
+#include "platform/Dialogs.h"
+#include "platform/DpiAwareness.h"
+#include "platform/QtPortLister.h"
+#include "platform/SystemSerialPort.h"
+#include "simulator/VirtualInstrument.h"
+#include "simulator/VirtualInstrumentPort.h"
+#include "simulator/VirtualInstrumentWindow.h"
+#include "simulator/VirtualPortLister.h"
 
 namespace ocrelis::app {
 
-int runApplication(int argc, char** argv) {
-  QApplication app(argc, argv);
+Application::Application(platform::Dialogs& dialogs) : m_dialogs(dialogs) {}
+
+Application::~Application() { end(); }
+
+bool Application::startUp(const StartOptions& options, QString* error) {
+  // Screen and layout values.
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const int screenW =
+      options.screenWidth > 0 ? options.screenWidth : (screen ? screen->geometry().width() : 1920);
+  const int screenH = options.screenHeight > 0 ? options.screenHeight
+                                               : (screen ? screen->geometry().height() : 1080);
+  const double dpi = options.pixelsPerInch > 0 ? options.pixelsPerInch
+                                               : (screen ? screen->logicalDotsPerInch() : 96.0);
+  m_state.scale = scaleForDpi(dpi);
+  const RowLayout rows = rowsForScreenHeight(screenH);
+  m_state.w = 1024;
+  m_state.h = rows.h;
+  m_state.pad_y = rows.pad_y;
+  m_state.margey = rows.margey;
+  m_state.decalage = m_state.scale < 0.9 ? 4 : 0;
+
+  // Every picture, the icon and the fonts must be readable before anything shows.
+  m_pictures = std::make_unique<Pictures>();
+  QString missing;
+  if (!m_pictures->load(options.imagesFolder, &missing)) {
+    if (error) *error = missing;
+    return false;
+  }
+  if (!Look::registerFonts(options.fontsFolder, &missing)) {
+    if (error) *error = missing;
+    return false;
+  }
+  m_look = std::make_unique<Look>(m_state.scale);
+
+  m_window = std::make_unique<MainWindow>(m_state, *m_look, *m_pictures, m_dialogs);
+  const Placement placement = mainWindowPlacement(screenW, screenH);
+  m_window->setFixedSize(placement.width, placement.height);
+  m_window->move(placement.x, placement.y);
+  m_window->setWindowIcon(QIcon(m_pictures->path(QStringLiteral("logo.ico"))));
+
+  m_menu = new MainMenu(m_state, *m_window, *m_look, *m_pictures);
+  m_menu->desactiver_btn_menu();
+  // With the defaults nothing becomes enabled yet.
+  m_menu->activer_btn_menu();
+
+  connect(m_window.get(), &MainWindow::applicationEndRequested, this, [this] { emit ended(); });
+  if (options.show) m_window->show();
+  return true;
+}
+
+void Application::addStopper(std::function<void()> stop) { m_stoppers.push_back(std::move(stop)); }
+
+int Application::exec() {
+  if (!m_window->isDestroyed()) {
+    QEventLoop loop;
+    connect(this, &Application::ended, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  end();
   return 0;
+}
+
+void Application::end() {
+  if (m_ended) return;
+  m_ended = true;
+  // Workers first (they are released from blocked reads and joined), then the port.
+  for (auto& stop : m_stoppers) stop();
+  m_stoppers.clear();
+  if (m_state.connexion.load() && m_state.port_serie) m_state.port_serie->close();
+  if (m_window && !m_window->isDestroyed()) m_window->destroyWindow();
+}
+
+namespace {
+
+bool hasDisplay() {
+  const QString platform = QGuiApplication::platformName();
+  return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+}  // namespace
+
+int runApplication(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string cmdError;
+  const auto cl = parseCommandLine(args, &cmdError);
+  if (!cl) {
+    std::cerr << "ocrelis: " << cmdError << "\n\n" << usageText();
+    return 2;
+  }
+  if (cl->help) {
+    std::cout << usageText();
+    return 0;
+  }
+
+  platform::declareSystemDpiAware();
+  QApplication qtApp(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Ocrelis"));
+  QApplication::setApplicationVersion(QStringLiteral(OCRELIS_VERSION));
+  // The main window goes only through the application end, never by closing its last window.
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  platform::QtDialogs dialogs;
+  Application app(dialogs);
+
+  // The instrument: the serial ports, one given device, or the virtual instrument.
+  std::shared_ptr<simulator::VirtualInstrument> virtualInstrument;
+  std::unique_ptr<platform::PortLister> lister;
+  if (cl->instrument == CommandLine::Instrument::Simulate) {
+    simulator::VirtualInstrument::Config config;
+    config.modelByte = cl->model;
+    virtualInstrument = std::make_shared<simulator::VirtualInstrument>(config);
+    app.state().port_serie = std::make_unique<simulator::VirtualInstrumentPort>(virtualInstrument);
+    lister = std::make_unique<simulator::VirtualPortLister>(virtualInstrument);
+  } else {
+    app.state().port_serie = platform::makeSystemSerialPort();
+    lister = std::make_unique<platform::QtPortLister>();
+  }
+
+  QString missing;
+  if (!app.startUp(StartOptions{}, &missing)) {
+    std::cerr << "Ocrelis cannot start: the file " << missing.toStdString()
+              << " cannot be read (start Ocrelis from its own folder).\n";
+    if (hasDisplay()) {
+      dialogs.error(nullptr, QStringLiteral("Ocrelis"),
+                    QStringLiteral("Le fichier %1 est introuvable ou illisible.\n"
+                                   "L'application ne peut pas démarrer.")
+                        .arg(missing));
+    }
+    return 1;
+  }
+
+  std::unique_ptr<simulator::VirtualInstrumentWindow> simulatorWindow;
+  if (virtualInstrument) {
+    simulatorWindow = std::make_unique<simulator::VirtualInstrumentWindow>(virtualInstrument);
+    simulatorWindow->placeAtScreenRightEdge();
+    simulatorWindow->show();
+  }
+
+  auto* link = new instrument::LinkSupervisor(app.state(), *app.window(), *app.menu(), app.look(),
+                                              app.pictures(), dialogs, *lister);
+  app.addStopper([link] { link->stop(); });
+  app.setLinkLoss([link] { link->perte_connexion(); });
+  if (cl->instrument == CommandLine::Instrument::Device) {
+    std::string error;
+    if (!link->startOnDevice(cl->device, &error)) {
+      std::cerr << "ocrelis: cannot open " << cl->device << ": " << error << "\n";
+      dialogs.error(app.window(), QStringLiteral("Ocrelis"),
+                    QStringLiteral("Impossible d'ouvrir le port %1 :\n%2")
+                        .arg(QString::fromStdString(cl->device), QString::fromStdString(error)));
+      app.end();
+      return 1;
+    }
+  } else {
+    link->start();
+  }
+  const int rc = app.exec();
+  simulatorWindow.reset();
+  return rc;
 }
 
 }  // namespace ocrelis::app

@@ -1,8 +1,84 @@
 #pragma once
 
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/AppState.h"
+
+namespace ocrelis::platform {
+class Dialogs;
+}
+
 namespace ocrelis::app {
 
-// The whole life of the application: start-up, main loop, application end.
+class Look;
+class MainMenu;
+class MainWindow;
+class Pictures;
+
+// Where the application finds its files and how it reaches the instrument.
+struct StartOptions {
+  QString imagesFolder = QStringLiteral("images");
+  QString fontsFolder = QStringLiteral("fonts");
+  // Screen size and pixels per inch; read from the primary screen when left at 0.
+  int screenWidth = 0;
+  int screenHeight = 0;
+  double pixelsPerInch = 0;
+  // Shows the main window at the end of the start-up (tests may keep it hidden).
+  bool show = true;
+};
+
+// Start-up, the main window's owner and the application end.
+class Application : public QObject {
+  Q_OBJECT
+ public:
+  explicit Application(platform::Dialogs& dialogs);
+  ~Application() override;
+
+  // Start-up up to the main loop. False, with the reason, when a file it needs is missing; no
+  // window has been shown then.
+  bool startUp(const StartOptions& options, QString* error);
+
+  // Work that must stop at the application end (link workers, kinetic run). Each is called
+  // once, on the GUI thread, before the port is closed; it must return only when its threads
+  // have ended.
+  void addStopper(std::function<void()> stop);
+
+  // The link-loss shutdown, for the screens that talk to the instrument.
+  void setLinkLoss(std::function<void()> linkLoss) { m_linkLoss = std::move(linkLoss); }
+  const std::function<void()>& linkLoss() const { return m_linkLoss; }
+
+  // Runs the main loop until the main window is destroyed, then the application end.
+  int exec();
+  // Application end: every worker stops, then the port closes. Idempotent.
+  void end();
+
+  AppState& state() { return m_state; }
+  MainWindow* window() const { return m_window.get(); }
+  MainMenu* menu() const { return m_menu; }
+  const Look& look() const { return *m_look; }
+  const Pictures& pictures() const { return *m_pictures; }
+  platform::Dialogs& dialogs() const { return m_dialogs; }
+
+ signals:
+  void ended();
+
+ private:
+  platform::Dialogs& m_dialogs;
+  AppState m_state;
+  std::unique_ptr<Pictures> m_pictures;
+  std::unique_ptr<Look> m_look;
+  std::unique_ptr<MainWindow> m_window;
+  MainMenu* m_menu = nullptr;
+  std::vector<std::function<void()>> m_stoppers;
+  std::function<void()> m_linkLoss;
+  bool m_ended = false;
+};
+
+// The whole life of the process: command line, start-up, main loop, application end.
 int runApplication(int argc, char** argv);
 
 }  // namespace ocrelis::app

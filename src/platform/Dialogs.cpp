@@ -22,7 +22,8 @@ void QtDialogs::error(QWidget* parent, const QString& title, const QString& text
 QString QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request) {
   QStringList filters;
   for (const auto& type : request.types) {
-    filters << QStringLiteral("%1 (*%2)").arg(type.name, type.extension == "*" ? "" : type.extension);
+    filters
+        << QStringLiteral("%1 (*%2)").arg(type.name, type.extension == "*" ? "" : type.extension);
   }
   QFileDialog dialog(parent, request.title, request.initialFolder);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -37,7 +38,7 @@ QString withDefaultExtension(const QString& path, const QString& selectedExtensi
                              const QString& defaultExtension) {
   if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
   const QString ext = selectedExtension.isEmpty() || selectedExtension == "*" ? defaultExtension
-                                                                                : selectedExtension;
+                                                                              : selectedExtension;
   return path + ext;
 }
 

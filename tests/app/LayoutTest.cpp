@@ -37,8 +37,8 @@ TEST(Scaled, RoundsToNearestWithTiesToEven) {
     int expected;
   };
   const Case cases[] = {
-      {96, 36, 36}, {96, 9, 9},   {144, 36, 24}, {144, 32, 21}, {144, 22, 15},
-      {144, 14, 9}, {144, 9, 6},  {192, 9, 4},   {192, 10, 5},  {192, 11, 6},
+      {96, 36, 36}, {96, 9, 9},  {144, 36, 24}, {144, 32, 21}, {144, 22, 15},
+      {144, 14, 9}, {144, 9, 6}, {192, 9, 4},   {192, 10, 5},  {192, 11, 6},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(scaled(scaleForDpi(c.dpi), c.nominal), c.expected) << c.dpi << " dpi, " << c.nominal;

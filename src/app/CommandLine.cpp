@@ -1,0 +1,66 @@
+#include "app/CommandLine.h"
+
+namespace ocrelis::app {
+
+std::string usageText() {
+  return "Usage: ocrelis [--simulate[=A|B]] [--port DEVICE] [--help]\n"
+         "\n"
+         "Without an option, Ocrelis looks for the spectrophotometer among the serial ports.\n"
+         "  --simulate[=A|B]  use the virtual instrument (model A: 8 wavelengths, the default;\n"
+         "                    model B: 6 wavelengths), with its control window\n"
+         "  --port DEVICE     open DEVICE (for example /dev/ttyUSB0, COM3 or a pseudo-terminal)\n"
+         "                    without scanning, then wait for the instrument's model byte\n"
+         "  --help            show this text\n";
+}
+
+std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args,
+                                            std::string* error) {
+  CommandLine cl;
+  bool instrumentChosen = false;
+  const auto choose = [&](CommandLine::Instrument instrument) {
+    if (instrumentChosen) {
+      if (error) *error = "--simulate and --port cannot be used together";
+      return false;
+    }
+    instrumentChosen = true;
+    cl.instrument = instrument;
+    return true;
+  };
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      cl.help = true;
+    } else if (a == "--simulate" || a.rfind("--simulate=", 0) == 0) {
+      if (!choose(CommandLine::Instrument::Simulate)) return std::nullopt;
+      if (a.size() > 10) {
+        const std::string model = a.substr(11);
+        if (model != "A" && model != "B") {
+          if (error) *error = "--simulate takes A or B, not '" + model + "'";
+          return std::nullopt;
+        }
+        cl.model = model[0];
+      }
+    } else if (a == "--port" || a.rfind("--port=", 0) == 0) {
+      if (!choose(CommandLine::Instrument::Device)) return std::nullopt;
+      if (a == "--port") {
+        if (i + 1 >= args.size() || args[i + 1].empty()) {
+          if (error) *error = "--port needs a device, for example --port /dev/ttyUSB0";
+          return std::nullopt;
+        }
+        cl.device = args[++i];
+      } else {
+        cl.device = a.substr(7);
+        if (cl.device.empty()) {
+          if (error) *error = "--port needs a device, for example --port /dev/ttyUSB0";
+          return std::nullopt;
+        }
+      }
+    } else {
+      if (error) *error = "unknown argument '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return cl;
+}
+
+}  // namespace ocrelis::app

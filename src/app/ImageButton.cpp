@@ -1,0 +1,78 @@
+#include "app/ImageButton.h"
+
+#include <QEvent>
+#include <QGraphicsPixmapItem>
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/Canvas.h"
+#include "app/Look.h"
+
+namespace ocrelis::app {
+
+ImageButton::ImageButton(Canvas& panel, const Spec& spec, const Look& look)
+    : QObject(&panel), m_panel(panel), m_at(spec.at), m_button(new QPushButton) {
+  m_button->setObjectName(spec.name);
+  m_button->setFlat(true);
+  m_button->setFocusPolicy(Qt::NoFocus);
+  m_button->setCursor(Qt::PointingHandCursor);
+  m_button->setIcon(QIcon(*spec.picture));
+  const QSize size = spec.picture->deviceIndependentSize().toSize();
+  m_button->setIconSize(size);
+  m_button->setFixedSize(size);
+  const QString bg = spec.background.name();
+  m_button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: %1; }"
+                                         "QPushButton:pressed { background: %1; }")
+                              .arg(bg));
+  panel.placeWidget(m_button, spec.at);
+  m_button->installEventFilter(this);
+  connect(m_button, &QPushButton::clicked, this, [this] {
+    if (m_enabled && m_action) m_action();
+  });
+
+  m_disabledImage = panel.addPicture(spec.disabled ? *spec.disabled : *spec.picture, spec.at,
+                                     Anchor::TopLeft, {spec.name + QStringLiteral("_desactive")});
+  m_disabledImage->setVisible(false);
+
+  if (!spec.captionName.isEmpty()) {
+    m_caption = new QLabel(spec.caption);
+    m_caption->setObjectName(spec.captionName);
+    m_caption->setFont(look.roboto(12, true));
+    m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_caption->setAutoFillBackground(true);
+    QPalette pal = m_caption->palette();
+    pal.setColor(QPalette::Window, spec.background);
+    m_caption->setPalette(pal);
+    panel.placeWidget(m_caption, spec.captionAt);
+    m_caption->adjustSize();
+  }
+  setEnabledState(true);
+}
+
+void ImageButton::setCaptionText(const QString& text) {
+  if (!m_caption) return;
+  m_caption->setText(text);
+  m_caption->adjustSize();
+}
+
+void ImageButton::setEnabledState(bool enabled) {
+  m_enabled = enabled;
+  m_button->setEnabled(enabled);
+  m_button->setVisible(enabled);
+  m_disabledImage->setVisible(!enabled);
+  if (m_caption) {
+    QPalette pal = m_caption->palette();
+    pal.setColor(QPalette::WindowText, enabled ? QColor(Qt::black) : colours::captionDisabled);
+    m_caption->setPalette(pal);
+  }
+}
+
+bool ImageButton::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_button && m_enabled) {
+    if (event->type() == QEvent::Enter && m_onEnter) m_onEnter();
+    if (event->type() == QEvent::Leave && m_onLeave) m_onLeave();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace ocrelis::app
