@@ -1,0 +1,46 @@
+#include "plot/PlotWindow.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "plot/Figure.h"
+#include "plot/HoverCursor.h"
+
+namespace ocrelis::plot {
+
+PlotWindow::PlotWindow(double widthInches, double heightInches, double dpi, Show show,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Window),
+      m_figure(new Figure(widthInches, heightInches, dpi, this)),
+      m_hoverCursor(new HoverCursor(*m_figure)),
+      m_show(show) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Ocrelis"));
+  setStyleSheet(QStringLiteral("PlotWindow { background: white; }"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(m_figure, 0, Qt::AlignCenter);
+}
+
+PlotWindow::~PlotWindow() = default;
+
+void PlotWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (event->isAccepted()) emit closed();
+}
+
+void PlotWindow::runUntilClosed() {
+  QEventLoop loop;
+  connect(this, &PlotWindow::closed, &loop, &QEventLoop::quit);
+  connect(this, &QObject::destroyed, &loop, &QEventLoop::quit);
+  if (m_show == Show::Maximised)
+    showMaximized();
+  else
+    show();
+  // Not modal: the loop serves every window, so the main window keeps working.
+  loop.exec();
+}
+
+}  // namespace ocrelis::plot

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+namespace ocrelis::plot {
+
+class Figure;
+class HoverCursor;
+
+// An enlarged view: a top-level window titled "Ocrelis" with a figure of its own (so two
+// graphs are never drawn into one window) and a hover cursor on it. Create it with new:
+// it deletes itself once closed.
+class PlotWindow : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Show { OwnSize, Maximised };
+
+  PlotWindow(double widthInches, double heightInches, double dpi, Show show,
+             QWidget* parent = nullptr);
+  ~PlotWindow() override;
+
+  Figure& figure() const { return *m_figure; }
+  HoverCursor& hoverCursor() const { return *m_hoverCursor; }
+
+  // Shows the window and handles events (those of every other window too) until the user
+  // closes it. The window is deleted on return: do not use it afterwards.
+  void runUntilClosed();
+
+ signals:
+  void closed();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  Figure* m_figure;
+  HoverCursor* m_hoverCursor;
+  Show m_show;
+};
+
+}  // namespace ocrelis::plot
