@@ -1,0 +1,146 @@
+#include "simulator/VirtualInstrumentPort.h"
+
+#include <utility>
+
+namespace ocrelis::simulator {
+
+namespace {
+
+using platform::PortStatus;
+using std::chrono::milliseconds;
+
+VirtualInstrument::Clock::time_point deadlineAfter(milliseconds timeout) {
+  using Clock = VirtualInstrument::Clock;
+  const auto now = Clock::now();
+  if (timeout.count() <= 0) return now;
+  if (timeout >= std::chrono::duration_cast<milliseconds>(Clock::time_point::max() - now)) {
+    return Clock::time_point::max();
+  }
+  return now + timeout;
+}
+
+}  // namespace
+
+VirtualInstrumentPort::VirtualInstrumentPort(std::shared_ptr<VirtualInstrument> instrument)
+    : m_instrument(std::move(instrument)) {}
+
+VirtualInstrumentPort::~VirtualInstrumentPort() { close(); }
+
+bool VirtualInstrumentPort::open(const std::string& device) {
+  close();
+  m_disconnected = false;
+  m_lastError.clear();
+  if (device != VirtualInstrument::kDeviceName) {
+    m_lastError = "cannot open " + device + ": no such device";
+    return false;
+  }
+  std::string error;
+  m_session = m_instrument->connect(error);
+  if (m_session == 0) {
+    m_lastError = "cannot open " + device + ": " + error;
+    return false;
+  }
+  return true;
+}
+
+bool VirtualInstrumentPort::isOpen() const { return m_session != 0; }
+
+void VirtualInstrumentPort::close() {
+  if (m_session != 0) {
+    m_instrument->disconnect(m_session);
+    m_session = 0;
+  }
+  m_buffer.clear();
+}
+
+PortStatus VirtualInstrumentPort::write(std::string_view data) {
+  if (const auto status = precheck(); status != PortStatus::Ok) return status;
+  // The firmware takes the bytes at once: in memory, nothing is left to drain.
+  if (m_instrument->transmit(m_session, data) != PortStatus::Ok) {
+    return fail(PortStatus::Disconnected, "device unplugged");
+  }
+  return PortStatus::Ok;
+}
+
+PortStatus VirtualInstrumentPort::waitReadable(milliseconds timeout) {
+  if (const auto status = precheck(); status != PortStatus::Ok) return status;
+  if (!m_buffer.empty()) return PortStatus::Ok;
+  return fill(deadlineAfter(timeout));
+}
+
+PortStatus VirtualInstrumentPort::readByte(std::uint8_t& out, milliseconds timeout) {
+  if (const auto status = precheck(); status != PortStatus::Ok) return status;
+  if (m_buffer.empty()) {
+    if (const auto status = fill(deadlineAfter(timeout)); status != PortStatus::Ok) return status;
+  }
+  out = static_cast<std::uint8_t>(m_buffer.front());
+  m_buffer.erase(0, 1);
+  return PortStatus::Ok;
+}
+
+PortStatus VirtualInstrumentPort::readLine(std::string& out, milliseconds timeout,
+                                           std::size_t maxLength) {
+  if (const auto status = precheck(); status != PortStatus::Ok) return status;
+  const auto deadline = deadlineAfter(timeout);
+  std::size_t searched = 0;
+  for (;;) {
+    // Bytes stay buffered until the whole line is there: a timeout loses nothing.
+    const auto end = m_buffer.find('\n', searched);
+    if (end != std::string::npos && end < maxLength) {
+      out.assign(m_buffer, 0, end + 1);
+      m_buffer.erase(0, end + 1);
+      return PortStatus::Ok;
+    }
+    if (m_buffer.size() >= maxLength) {
+      m_buffer.erase(0, maxLength);
+      return fail(PortStatus::Error, "reply line too long");
+    }
+    searched = m_buffer.size();
+    if (const auto status = fill(deadline); status != PortStatus::Ok) return status;
+  }
+}
+
+std::size_t VirtualInstrumentPort::bytesAvailable() {
+  if (m_session == 0 || m_disconnected) return m_buffer.size();
+  return m_buffer.size() + m_instrument->bytesDue(m_session);
+}
+
+void VirtualInstrumentPort::interrupt() {
+  m_interrupted.store(true);
+  m_instrument->wake();
+}
+
+std::string VirtualInstrumentPort::lastError() const { return m_lastError; }
+
+PortStatus VirtualInstrumentPort::precheck() {
+  if (m_interrupted.load()) return fail(PortStatus::Interrupted, "interrupted");
+  if (m_session == 0) return fail(PortStatus::Error, "port not open");
+  if (m_disconnected) return fail(PortStatus::Disconnected, m_lastError);
+  return PortStatus::Ok;
+}
+
+PortStatus VirtualInstrumentPort::fill(Clock::time_point deadline) {
+  const auto status = m_instrument->receive(m_session, m_buffer, deadline, m_interrupted);
+  switch (status) {
+    case PortStatus::Ok:
+      return status;
+    case PortStatus::Timeout:
+      m_lastError = "timed out";
+      return status;
+    case PortStatus::Interrupted:
+      return fail(status, "interrupted");
+    case PortStatus::Disconnected:
+      return fail(status, "device unplugged");
+    case PortStatus::Error:
+      break;
+  }
+  return fail(PortStatus::Error, "read failed");
+}
+
+PortStatus VirtualInstrumentPort::fail(PortStatus status, std::string message) {
+  if (status == PortStatus::Disconnected) m_disconnected = true;
+  m_lastError = std::move(message);
+  return status;
+}
+
+}  // namespace ocrelis::simulator
