@@ -72,9 +72,9 @@ QImage modelisationIcon() {
   const struct {
     double t;
     double offset;
-  } points[] = {{0.2, 6}, {0.38, -6}, {0.56, 5}, {0.74, -5}, {0.9, 3}};
-  QPen residual = roundPen(kMidGrey, 1.5);
-  residual.setDashPattern({1.5, 2});
+  } points[] = {{0.22, -6}, {0.4, 6}, {0.58, -6}, {0.76, 5}, {0.94, -4}};
+  QPen residual = roundPen(kMidGrey, 2.0);
+  residual.setDashPattern({1.0, 1.5});
   for (const auto& pt : points) {
     const QPointF on = onLine(pt.t);
     p.setPen(residual);
