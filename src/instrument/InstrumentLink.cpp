@@ -24,7 +24,7 @@ void InstrumentLink::start() {
   if (m_state.connexion) {
     startModelWaitLocked();
   } else {
-    m_connectionThread = std::jthread([this](std::stop_token stop) { attendre_connexion(stop); });
+    m_connectionThread = std::jthread([this](std::stop_token token) { attendre_connexion(token); });
   }
 }
 
@@ -72,32 +72,32 @@ void InstrumentLink::stop() {
   if (m_modelThread.joinable()) m_modelThread.join();
 }
 
-void InstrumentLink::attendre_connexion(std::stop_token stop) {
+void InstrumentLink::attendre_connexion(std::stop_token token) {
   notify(m_events.showConnectionNotice);
   while (!m_state.connexion) {
     // The scans could run back to back; a short pause keeps a core free while the
     // instrument is missing, and stop() cuts it short.
     {
       std::unique_lock lock(m_pauseMutex);
-      m_pause.wait_for(lock, stop, m_scanPause, [] { return false; });
+      m_pause.wait_for(lock, token, m_scanPause, [] { return false; });
     }
-    if (stop.stop_requested()) return;
+    if (token.stop_requested()) return;
     essai_connexion(m_state, m_lister);
   }
-  if (stop.stop_requested()) return;
+  if (token.stop_requested()) return;
   notify(m_events.closeConnectionNotice);
   std::lock_guard lock(m_threadMutex);
   if (!m_stopping) startModelWaitLocked();
 }
 
-void InstrumentLink::attendre_initialisation(std::stop_token stop) {
+void InstrumentLink::attendre_initialisation(std::stop_token token) {
   notify(m_events.showInitNotice);
   if (!m_state.port_serie) return;
   ExchangeError error;
   const auto byte = awaitByte(*m_state.port_serie, "AB", &error, std::nullopt);
   if (!byte) {
     // Interrupted is the application end releasing us, not a lost link.
-    if (stop.stop_requested() || error.status == platform::PortStatus::Interrupted) return;
+    if (token.stop_requested() || error.status == platform::PortStatus::Interrupted) return;
     notify(m_events.closeInitNotice);
     std::lock_guard lock(m_eventMutex);
     if (!m_stopping && m_events.linkLost) m_events.linkLost(error.message);
@@ -111,7 +111,7 @@ void InstrumentLink::attendre_initialisation(std::stop_token stop) {
 }
 
 void InstrumentLink::startModelWaitLocked() {
-  m_modelThread = std::jthread([this](std::stop_token stop) { attendre_initialisation(stop); });
+  m_modelThread = std::jthread([this](std::stop_token token) { attendre_initialisation(token); });
 }
 
 void InstrumentLink::notify(const std::function<void()>& event) {

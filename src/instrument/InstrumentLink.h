@@ -50,8 +50,8 @@ class InstrumentLink {
   void stop();
 
  private:
-  void attendre_connexion(std::stop_token stop);
-  void attendre_initialisation(std::stop_token stop);
+  void attendre_connexion(std::stop_token token);
+  void attendre_initialisation(std::stop_token token);
   // Requires m_threadMutex.
   void startModelWaitLocked();
   void notify(const std::function<void()>& event);

@@ -81,14 +81,16 @@ TEST_F(PosixSerialPortTest, RefusesASecondOpenOfTheSameDevice) {
   EXPECT_EQ(openAsAnotherUser(m_pty.slavePath()), 0);
 }
 
-TEST(PosixSerialPortOpen, FailsOnAMissingDeviceAndNamesIt) {
-  PosixSerialPort port;
-  EXPECT_FALSE(port.open("/dev/ocrelis-no-such-port"));
-  EXPECT_FALSE(port.isOpen());
-  EXPECT_NE(port.lastError().find("/dev/ocrelis-no-such-port"), std::string::npos);
-  std::uint8_t byte = 0;
-  EXPECT_EQ(port.readByte(byte, 10ms), PortStatus::Error);
-  EXPECT_EQ(port.lastError(), "port not open");
+TEST(PosixSerialPortOpen, FailsOnAMissingDeviceOrANonTerminalAndNamesIt) {
+  for (const std::string device : {"/dev/ocrelis-no-such-port", "/dev/null"}) {
+    PosixSerialPort port;
+    EXPECT_FALSE(port.open(device)) << device;
+    EXPECT_FALSE(port.isOpen()) << device;
+    EXPECT_NE(port.lastError().find(device), std::string::npos) << port.lastError();
+    std::uint8_t byte = 0;
+    EXPECT_EQ(port.readByte(byte, 10ms), PortStatus::Error) << device;
+    EXPECT_EQ(port.lastError(), "port not open");
+  }
 }
 
 TEST_F(PosixSerialPortTest, PassesEveryByteValueUnchangedInBothDirections) {
