@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/PortLister.h"
@@ -18,6 +19,7 @@ class FakePortLister final : public platform::PortLister {
     std::lock_guard lock(m_mutex);
     const std::size_t index = std::min(m_calls, m_answers.size() - 1);
     ++m_calls;
+    m_threads.push_back(std::this_thread::get_id());
     return m_answers[index];
   }
 
@@ -26,10 +28,17 @@ class FakePortLister final : public platform::PortLister {
     return m_calls;
   }
 
+  // The thread of each call, in order.
+  std::vector<std::thread::id> threads() const {
+    std::lock_guard lock(m_mutex);
+    return m_threads;
+  }
+
  private:
   mutable std::mutex m_mutex;
   std::vector<std::vector<platform::PortInfo>> m_answers;
   std::size_t m_calls = 0;
+  std::vector<std::thread::id> m_threads;
 };
 
 inline platform::PortInfo ftdiPort(const std::string& device) {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <condition_variable>
-#include <mutex>
-
+#include "instrument/EventLog.h"
 #include "instrument/FakePortLister.h"
 #include "instrument/InstrumentLink.h"
 #include "instrument/ScriptedPort.h"
@@ -11,46 +9,10 @@ namespace ocrelis::instrument {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::EventLog;
 using testing::FakePortLister;
 using testing::ftdiPort;
 using testing::ScriptedPort;
-
-// Records the events in the order the workers call them.
-class EventLog {
- public:
-  LinkEvents events() {
-    LinkEvents e;
-    e.showConnectionNotice = [this] { add("showConnectionNotice"); };
-    e.closeConnectionNotice = [this] { add("closeConnectionNotice"); };
-    e.showInitNotice = [this] { add("showInitNotice"); };
-    e.closeInitNotice = [this] { add("closeInitNotice"); };
-    e.modelKnown = [this] { add("modelKnown"); };
-    e.linkLost = [this](std::string reason) { add("linkLost: " + reason); };
-    return e;
-  }
-
-  // Waits until the log holds `count` entries.
-  bool waitFor(std::size_t count) {
-    std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, 10s, [&] { return m_entries.size() >= count; });
-  }
-
-  std::vector<std::string> entries() const {
-    std::lock_guard lock(m_mutex);
-    return m_entries;
-  }
-
- private:
-  void add(std::string entry) {
-    std::lock_guard lock(m_mutex);
-    m_entries.push_back(std::move(entry));
-    m_changed.notify_all();
-  }
-
-  mutable std::mutex m_mutex;
-  std::condition_variable m_changed;
-  std::vector<std::string> m_entries;
-};
 
 using Entries = std::vector<std::string>;
 
@@ -136,13 +98,18 @@ TEST_F(InstrumentLinkTest, ScansUntilTheInstrumentIsPluggedInThenWaitsForTheMode
   FakePortLister lister({{}, {}, {}, {ftdiPort("/dev/ttyUSB0")}});
   InstrumentLink link(m_state, lister, m_log.events(), 1ms);
   link.start();
-  EXPECT_EQ(lister.calls(), 1u);
   ASSERT_TRUE(m_log.waitFor(3));
   EXPECT_EQ(m_log.entries(),
             (Entries{"showConnectionNotice", "closeConnectionNotice", "showInitNotice"}));
   EXPECT_TRUE(m_state.connexion);
-  EXPECT_EQ(lister.calls(), 4u);
   EXPECT_EQ(m_port->openDevice(), "/dev/ttyUSB0");
+  // The start-up scan runs on the calling thread, the later ones on the worker.
+  const auto threads = lister.threads();
+  ASSERT_EQ(threads.size(), 4u);
+  EXPECT_EQ(threads[0], std::this_thread::get_id());
+  for (std::size_t i = 1; i < threads.size(); ++i) {
+    EXPECT_NE(threads[i], std::this_thread::get_id());
+  }
 
   m_port->feed("A");
   ASSERT_TRUE(m_log.waitFor(5));
