@@ -190,6 +190,13 @@ void Figure::tightLayout() {
     };
     if (xAxis->tickLabels()) measure(xAxis, true);
     if (yAxis->tickLabels()) measure(yAxis, false);
+    if (m_title) {
+      // Centred over the plot area rather than over the whole figure.
+      const QMargins margins = rect->margins();
+      const QMargins titleMargins = m_title->margins();
+      m_title->setMargins(
+          QMargins(margins.left(), titleMargins.top(), margins.right(), titleMargins.bottom()));
+    }
     if (left <= 0 && right <= 0 && top <= 0 && bottom <= 0) break;
     const QMargins current = rect->margins();
     rect->setMinimumMargins(

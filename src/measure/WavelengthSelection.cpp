@@ -1,0 +1,66 @@
+#include "measure/WavelengthSelection.h"
+
+#include <QEventLoop>
+#include <QPointer>
+#include <thread>
+
+#include "app/AppState.h"
+#include "app/MainMenu.h"
+#include "app/MainWindow.h"
+#include "app/StatusBar.h"
+#include "app/WindowCentring.h"
+#include "instrument/Protocol.h"
+#include "measure/WavelengthDialog.h"
+
+namespace ocrelis::measure {
+
+void WavelengthSelection::choix_longueur_onde() {
+  app::AppState& state = m_ctx.state;
+  app::MainWindow& window = m_ctx.window;
+  m_ctx.menu.desactiver_btn_menu();
+  // A spectrum on view stays in place over the media panel.
+  window.clearMessages();
+  window.setMediaPicture(QStringLiteral("image_intro"));
+
+  QStringList labels;
+  for (int nm : state.liste_longueurs_onde) labels << QStringLiteral("%1 nm").arg(nm);
+  QPointer<WavelengthDialog> dialog = new WavelengthDialog(
+      labels, QString::fromStdString(state.longueur_onde_selection), m_ctx.look, m_ctx.pictures,
+      &window);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setOnApply([this, dialog] {
+    if (dialog) action(dialog->chosenLabel());
+    if (m_ctx.window.isDestroyed() && dialog) dialog->close();
+  });
+  app::centrefenetre(dialog);
+  // The main window takes no input while the dialog is open.
+  dialog->setWindowModality(Qt::ApplicationModal);
+  dialog->show();
+  dialog->raise();
+  dialog->activateWindow();
+
+  QEventLoop loop;
+  QObject::connect(dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
+  loop.exec();
+  if (window.isDestroyed()) return;
+
+  // Input made during the pause waits for the event loop.
+  std::this_thread::sleep_for(m_pause);
+  m_ctx.menu.activer_btn_menu();
+}
+
+void WavelengthSelection::action(const QString& label) {
+  if (m_ctx.window.isDestroyed()) return;
+  if (!label.isEmpty()) {
+    m_ctx.state.longueur_onde_selection = label.toStdString();
+    m_ctx.window.statusBar()->setWavelengthText(
+        QStringLiteral("Longueur d'onde sélectionnée : λ = ") + label);
+    if (!instrument::sendCommand(*m_ctx.state.port_serie, label.toStdString())) {
+      m_ctx.linkLoss();
+      return;
+    }
+  }
+  m_ctx.menu.activer_btn_menu();
+}
+
+}  // namespace ocrelis::measure
