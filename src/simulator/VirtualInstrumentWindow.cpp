@@ -271,7 +271,7 @@ void VirtualInstrumentWindow::showMixtureTime() {
   m_mixtureTime->setVisible(mixing);
   if (!mixing) return;
   const auto seconds = static_cast<long>(m_instrument->reactionTime());
-  m_mixtureTime->setText(QStringLiteral("mélangé il y a %1 min %2 s")
+  m_mixtureTime->setText(QStringLiteral("Mélangé il y a %1 min %2 s")
                              .arg(seconds / 60)
                              .arg(seconds % 60, 2, 10, QLatin1Char('0')));
 }

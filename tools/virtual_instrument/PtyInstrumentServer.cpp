@@ -2,6 +2,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#if defined(__linux__)
+#include <sys/inotify.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
@@ -23,8 +26,9 @@ namespace {
 
 using simulator::CuvetteContent;
 
-// While the slave is closed the master reports POLLHUP at once on every poll, so it is
-// looked at on a timer instead; 50 ms is far below the board's one-second boot.
+// Without inotify the hang-up state tells whether the slave is open. While it is closed the
+// master reports POLLHUP at once on every poll, so it is looked at on a timer instead; 50 ms
+// is far below the board's one-second boot.
 constexpr int kClosedSlaveCheckMs = 50;
 
 bool parseContent(const std::string& word, CuvetteContent& content) {
@@ -78,6 +82,15 @@ bool PtyInstrumentServer::start(std::string& error) {
     ::tcsetattr(slave, TCSANOW, &tio);
   }
   ::close(slave);
+#if defined(__linux__)
+  // Opens and closes of the slave, each one reported, even a close followed at once by an
+  // open, which the hang-up state alone would miss.
+  m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (m_watch >= 0 && ::inotify_add_watch(m_watch, name, IN_OPEN | IN_CLOSE) < 0) {
+    ::close(m_watch);
+    m_watch = -1;
+  }
+#endif
   // A full buffer (an application that stopped reading) must not block the server.
   ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
   return true;
@@ -86,18 +99,18 @@ bool PtyInstrumentServer::start(std::string& error) {
 int PtyInstrumentServer::run() {
   for (;;) {
     auto now = Clock::now();
-    pollfd fds[2] = {{m_stdinOpen ? STDIN_FILENO : -1, POLLIN, 0},
-                     {m_slaveOpen ? m_master : -1, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, pollTimeout(now));
+    pollfd fds[3] = {{m_stdinOpen ? STDIN_FILENO : -1, POLLIN, 0},
+                     {m_slaveOpen ? m_master : -1, POLLIN, 0},
+                     {m_master >= 0 ? m_watch : -1, POLLIN, 0}};
+    const int ready = ::poll(fds, 3, pollTimeout(now));
     if (ready < 0 && errno != EINTR) {
       m_log << "erreur : poll: " << std::strerror(errno) << std::endl;
       return 1;
     }
     now = Clock::now();
-    watchSlave(now);
-    if (m_slaveOpen && (fds[1].revents & POLLIN) != 0) readMaster(now);
+    // Bench lines first: a line typed before a command reaches the firmware before it.
     if ((fds[0].revents & (POLLIN | POLLHUP)) != 0) {
-      readStdin(now);
+      readStdin();
       std::string::size_type end;
       while ((end = m_stdinBuffer.find('\n')) != std::string::npos) {
         std::string line = m_stdinBuffer.substr(0, end);
@@ -105,6 +118,12 @@ int PtyInstrumentServer::run() {
         if (!handleCommand(line, Clock::now())) return 0;
       }
     }
+    if (m_watch >= 0) {
+      if ((fds[2].revents & POLLIN) != 0) readOpenEvents(now);
+    } else {
+      watchSlave(now);
+    }
+    if (m_slaveOpen && (fds[1].revents & POLLIN) != 0) readMaster(now);
     sendDue(Clock::now());
   }
 }
@@ -119,17 +138,45 @@ void PtyInstrumentServer::watchSlave(Clock::time_point now) {
   if (m_master < 0) return;
   const bool hungUp = masterHungUp();
   if (!m_slaveOpen && !hungUp) {
-    m_slaveOpen = true;
-    m_pending.clear();
-    schedule(m_firmware.reset(now));
-    m_log << "port ouvert" << std::endl;
+    slaveOpened(now);
   } else if (m_slaveOpen && hungUp) {
-    m_slaveOpen = false;
-    // What the closed side never read would reach the next one as a stale reply.
-    m_pending.clear();
-    ::tcflush(m_master, TCOFLUSH);
-    m_log << "port fermé" << std::endl;
+    slaveClosed();
   }
+}
+
+void PtyInstrumentServer::readOpenEvents(Clock::time_point now) {
+#if defined(__linux__)
+  alignas(inotify_event) char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(m_watch, buffer, sizeof buffer);
+    if (n <= 0) return;
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      if ((event->mask & IN_OPEN) != 0 && ++m_slaveDescriptors == 1) slaveOpened(now);
+      if ((event->mask & IN_CLOSE) != 0 && m_slaveDescriptors > 0 && --m_slaveDescriptors == 0) {
+        slaveClosed();
+      }
+      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+  }
+#else
+  (void)now;
+#endif
+}
+
+void PtyInstrumentServer::slaveOpened(Clock::time_point now) {
+  m_slaveOpen = true;
+  m_pending.clear();
+  schedule(m_firmware.reset(now));
+  m_log << "port ouvert" << std::endl;
+}
+
+void PtyInstrumentServer::slaveClosed() {
+  m_slaveOpen = false;
+  // What the closed side never read would reach the next one as a stale reply.
+  m_pending.clear();
+  ::tcflush(m_master, TCOFLUSH);
+  m_log << "port fermé" << std::endl;
 }
 
 void PtyInstrumentServer::readMaster(Clock::time_point now) {
@@ -139,8 +186,7 @@ void PtyInstrumentServer::readMaster(Clock::time_point now) {
     schedule(m_firmware.receive(std::string_view(chunk, static_cast<std::size_t>(n)), now));
 }
 
-void PtyInstrumentServer::readStdin(Clock::time_point now) {
-  (void)now;
+void PtyInstrumentServer::readStdin() {
   char chunk[256];
   const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
   if (n > 0) {
@@ -241,13 +287,15 @@ void PtyInstrumentServer::unplug() {
   // Closing the master is the cable pulled out: the application's reads see a hang-up.
   ::close(m_master);
   m_master = -1;
+  if (m_watch >= 0) ::close(m_watch);
+  m_watch = -1;
   m_slaveOpen = false;
   m_pending.clear();
 }
 
 int PtyInstrumentServer::pollTimeout(Clock::time_point now) const {
   int timeout = -1;
-  if (m_master >= 0 && !m_slaveOpen) timeout = kClosedSlaveCheckMs;
+  if (m_master >= 0 && m_watch < 0 && !m_slaveOpen) timeout = kClosedSlaveCheckMs;
   if (!m_pending.empty()) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(m_pending.front().due - now);
     const long long ms = std::clamp<long long>(left.count(), 0, INT_MAX);

@@ -12,12 +12,13 @@ namespace ocrelis::tools {
 // Serves the firmware on a pseudo-terminal, as the board would on its USB serial port, and
 // takes bench commands ("cuve 3", "unplug", ...) one per line on standard input.
 //
-// The Arduino resets, and so sends its model byte, each time its port is opened. The server
-// sees an open on the pty master: while no slave descriptor is open the master reports
-// POLLHUP, and the report clears when one opens. Before the slave has ever been opened
-// there is no POLLHUP, so the server opens and closes the slave once itself at start (which
-// is also when it puts the line in raw mode); the application's first open is then seen
-// like any other.
+// The Arduino resets, and so sends its model byte, each time its port is opened. On Linux
+// the server counts the opens and closes of the slave device with inotify. Elsewhere it
+// watches the master's hang-up state: while no slave descriptor is open the master reports
+// POLLHUP, and the report clears when one opens (a close followed at once by an open can be
+// missed there). Before the slave has ever been opened there is no POLLHUP, so the server
+// opens and closes the slave once itself at start, which is also when it puts the line in
+// raw mode.
 class PtyInstrumentServer {
  public:
   PtyInstrumentServer(simulator::Firmware firmware, std::ostream& log);
@@ -37,7 +38,10 @@ class PtyInstrumentServer {
   bool masterHungUp() const;
   void watchSlave(Clock::time_point now);
   void readMaster(Clock::time_point now);
-  void readStdin(Clock::time_point now);
+  void readStdin();
+  void readOpenEvents(Clock::time_point now);
+  void slaveOpened(Clock::time_point now);
+  void slaveClosed();
   // False for "quit".
   bool handleCommand(const std::string& line, Clock::time_point now);
   void schedule(std::vector<simulator::Firmware::Output> outputs);
@@ -48,6 +52,8 @@ class PtyInstrumentServer {
   simulator::Firmware m_firmware;
   std::ostream& m_log;
   int m_master = -1;
+  int m_watch = -1;  // inotify on the slave device, -1 without it
+  int m_slaveDescriptors = 0;
   std::string m_devicePath;
   bool m_slaveOpen = false;
   bool m_stdinOpen = true;
