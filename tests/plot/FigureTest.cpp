@@ -116,6 +116,68 @@ TEST(Figure, KeepsTheAxisRangesAndGridAsSet) {
   EXPECT_NEAR(figure.pixelToData(corner).x(), 415, 1e-9);
 }
 
+bool isColour(QColor c, QColor expected) {
+  return std::abs(c.red() - expected.red()) < 40 && std::abs(c.green() - expected.green()) < 40 &&
+         std::abs(c.blue() - expected.blue()) < 40;
+}
+
+TEST(Figure, DrawsMarkersOfTheirShapeColourAndSize) {
+  struct Case {
+    MarkerShape shape;
+    bool filledCentre;
+  };
+  for (const Case& c : {Case{MarkerShape::Disc, true}, Case{MarkerShape::Circle, false},
+                        Case{MarkerShape::Plus, true}, Case{MarkerShape::Cross, true}}) {
+    Figure figure(4, 4, 100);
+    figure.setXRange(0, 10);
+    figure.setYRange(0, 10);
+    figure.setGrid(false);
+    figure.addMarkers({{5, 5}}, MarkerStyle{Qt::red, 20, c.shape, 2});
+    figure.tightLayout();
+    figure.render();
+    const QImage image = figure.grab().toImage();
+    const QPoint centre = figure.dataToPixel({5, 5}).toPoint();
+    const double radius = figure.pt(20) / 2;
+    EXPECT_EQ(isColour(image.pixelColor(centre), Qt::red), c.filledCentre);
+    // Nothing of it reaches beyond its size.
+    EXPECT_FALSE(isColour(image.pixelColor(centre + QPoint(int(radius) + 4, 0)), Qt::red));
+    EXPECT_FALSE(isColour(image.pixelColor(centre + QPoint(0, int(radius) + 4)), Qt::red));
+  }
+}
+
+TEST(Figure, PlacesATextBoxByItsBaselineInFigureFractions) {
+  Figure figure(5.36, 3.77, 100);
+  const QColor orange("#FFAE00");
+  figure.setGrid(false);
+  figure.addTextBox("A = 2.500 x C", {0.2, 0.75},
+                    TextBoxStyle{14, true, orange, Qt::white, orange, 1.0, 4.0, 4.0});
+  figure.render();
+  const QImage image = figure.grab().toImage();
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (isColour(image.pixelColor(x, y), orange)) box |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(box.isEmpty());
+  const double anchorX = 0.2 * 536;
+  const double baselineY = (1 - 0.75) * 377;
+  EXPECT_NEAR(box.left(), anchorX - figure.pt(4), 3);  // the edge sits one padding left
+  EXPECT_LT(box.top(), baselineY - figure.pt(14) * 0.6);
+  EXPECT_GT(box.bottom(), baselineY);
+  EXPECT_LT(box.bottom(), baselineY + figure.pt(14) * 0.5 + figure.pt(4) + 3);
+}
+
+TEST(Figure, ListsNamedPlotsInTheLegendOnly) {
+  Figure figure(5.36, 3.77, 100);
+  figure.addMarkers({{1, 1}}, MarkerStyle{}, "Points");
+  figure.addPolyline({{0, 0}, {1, 1}}, LineStyle{});
+  figure.setLegend(true);
+  EXPECT_TRUE(figure.canvas().legend->visible());
+  EXPECT_EQ(figure.canvas().legend->itemCount(), 1);
+  figure.clear();
+  EXPECT_FALSE(figure.canvas().legend->visible());
+  EXPECT_EQ(figure.canvas().legend->itemCount(), 0);
+}
+
 TEST(Figure, ReportsPressesAndReleasesOfAnyButton) {
   Figure figure(4.2, 3.9, 100);
   figure.show();
