@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace ocrelis::app {
 
@@ -19,6 +20,13 @@ std::string plainNumberText(double value) {
 
 std::string plainNumberText(const Absorbance& a) {
   return a.isZeroed() ? plainNumberText(0LL) : plainNumberText(a.value());
+}
+
+std::string threeDecimalsText(double value) {
+  char buffer[64];
+  // printf rounds the exact binary value correctly; -0.000 would read oddly.
+  std::snprintf(buffer, sizeof buffer, "%.3f", value == 0.0 ? 0.0 : value);
+  return buffer;
 }
 
 }  // namespace ocrelis::app

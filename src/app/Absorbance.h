@@ -36,4 +36,14 @@ std::string plainNumberText(long long whole);
 std::string plainNumberText(double value);
 std::string plainNumberText(const Absorbance& a);
 
+// Three decimals with a decimal point, correctly rounded from the double ("0.524").
+std::string threeDecimalsText(double value);
+
+// The absorbance of an instrument reading (its number / 1000); a negative quotient becomes the
+// whole number 0, while an exact 0 stays the double 0.0.
+constexpr Absorbance absorbanceFromReading(double reading) {
+  const double quotient = reading / 1000.0;
+  return quotient < 0.0 ? Absorbance::zeroed() : Absorbance::measured(quotient);
+}
+
 }  // namespace ocrelis::app

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/AppContext.h"
 #include "app/CommandLine.h"
 #include "app/Layout.h"
 #include "app/Look.h"
@@ -15,6 +16,9 @@
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
 #include "instrument/LinkSupervisor.h"
+#include "measure/AbsorbanceMeasurement.h"
+#include "measure/WavelengthSelection.h"
+#include "measure/Zero.h"
 #include "platform/Dialogs.h"
 #include "platform/DpiAwareness.h"
 #include "platform/QtPortLister.h"
@@ -68,12 +72,27 @@ bool Application::startUp(const StartOptions& options, QString* error) {
 
   m_menu = new MainMenu(m_state, *m_window, *m_look, *m_pictures);
   m_menu->desactiver_btn_menu();
+  buildScreens();
   // With the defaults nothing becomes enabled yet.
   m_menu->activer_btn_menu();
 
   connect(m_window.get(), &MainWindow::applicationEndRequested, this, [this] { emit ended(); });
   if (options.show) m_window->show();
   return true;
+}
+
+void Application::buildScreens() {
+  const AppContext context{m_state, *m_window, *m_menu, *m_look, *m_pictures, m_dialogs, [this] {
+                             if (m_linkLoss) m_linkLoss();
+                           }};
+  m_zero = std::make_unique<measure::Zero>(context);
+  m_wavelength = std::make_unique<measure::WavelengthSelection>(context);
+  m_absorbance = std::make_unique<measure::AbsorbanceMeasurement>(context);
+  m_menu->setAction(MainMenu::Zero, [this] { m_zero->faire_le_blanc(); });
+  m_menu->setAction(MainMenu::Onde, [this] { m_wavelength->choix_longueur_onde(); });
+  // From the main menu the value is only shown.
+  m_menu->setAction(MainMenu::Absorbance, [this] { (void)m_absorbance->mesure_absorbance(); });
+  // The spectrum, law and kinetics buttons get their screens as those are built.
 }
 
 void Application::addStopper(std::function<void()> stop) { m_stoppers.push_back(std::move(stop)); }

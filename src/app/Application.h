@@ -11,6 +11,11 @@
 namespace ocrelis::platform {
 class Dialogs;
 }
+namespace ocrelis::measure {
+class AbsorbanceMeasurement;
+class WavelengthSelection;
+class Zero;
+}  // namespace ocrelis::measure
 
 namespace ocrelis::app {
 
@@ -62,17 +67,25 @@ class Application : public QObject {
   const Look& look() const { return *m_look; }
   const Pictures& pictures() const { return *m_pictures; }
   platform::Dialogs& dialogs() const { return m_dialogs; }
+  measure::Zero& zero() const { return *m_zero; }
+  measure::WavelengthSelection& wavelength() const { return *m_wavelength; }
+  measure::AbsorbanceMeasurement& absorbance() const { return *m_absorbance; }
 
  signals:
   void ended();
 
  private:
+  void buildScreens();
+
   platform::Dialogs& m_dialogs;
   AppState m_state;
   std::unique_ptr<Pictures> m_pictures;
   std::unique_ptr<Look> m_look;
   std::unique_ptr<MainWindow> m_window;
   MainMenu* m_menu = nullptr;
+  std::unique_ptr<measure::Zero> m_zero;
+  std::unique_ptr<measure::WavelengthSelection> m_wavelength;
+  std::unique_ptr<measure::AbsorbanceMeasurement> m_absorbance;
   std::vector<std::function<void()>> m_stoppers;
   std::function<void()> m_linkLoss;
   bool m_ended = false;

@@ -23,7 +23,13 @@ void CanvasText::setText(const QString& text) {
   const QFontMetricsF metrics(m_font);
   m_rect = metrics.boundingRect(QRectF(0, 0, 4000, 4000), int(m_lines) | Qt::AlignTop, m_text);
   m_rect.moveTopLeft({0, 0});
+  if (m_centre) setPos(*m_centre - QPointF(m_rect.width() / 2, m_rect.height() / 2));
   update();
+}
+
+void CanvasText::setCentre(QPointF centre) {
+  m_centre = centre;
+  setPos(centre - QPointF(m_rect.width() / 2, m_rect.height() / 2));
 }
 
 QRectF CanvasText::boundingRect() const { return m_rect; }
@@ -100,8 +106,11 @@ CanvasText* Canvas::addText(const QString& text, const QFont& font, const QColor
                             Qt::Alignment lines) {
   auto* item = new CanvasText(text, font, colour, lines);
   m_scene->addItem(item);
-  const QRectF r = item->boundingRect();
-  item->setPos(anchor == Anchor::Centre ? at - QPointF(r.width() / 2, r.height() / 2) : at);
+  if (anchor == Anchor::Centre) {
+    item->setCentre(at);
+  } else {
+    item->setPos(at);
+  }
   tag(item, tags);
   return item;
 }

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QGraphicsScene;
 
@@ -20,6 +21,8 @@ enum class Anchor { TopLeft, Centre };
 class CanvasText : public QGraphicsItem {
  public:
   CanvasText(const QString& text, const QFont& font, const QColor& colour, Qt::Alignment lines);
+  // Keeps the item centred on `centre` whatever its text.
+  void setCentre(QPointF centre);
   void setText(const QString& text);
   QString text() const { return m_text; }
   QColor colour() const { return m_colour; }
@@ -33,6 +36,7 @@ class CanvasText : public QGraphicsItem {
   QColor m_colour;
   Qt::Alignment m_lines;
   QRectF m_rect;
+  std::optional<QPointF> m_centre;
 };
 
 // A panel with picture, text, rectangle and line items that can be tagged, hidden, shown and

@@ -1,6 +1,8 @@
 #include "app/MainWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QLabel>
 
 #include "app/AppState.h"
@@ -168,6 +170,17 @@ void MainWindow::drawPromptBox(const QString& title, int titleX, bool twoLines) 
                          colours::promptFill, colours::border, 2, tags);
   m_medias->addText(title, m_look.roboto(20, true), colours::bleu, QPointF(titleX, 30),
                     Anchor::TopLeft, tags, Qt::AlignHCenter);
+}
+
+CanvasText* MainWindow::drawValueText(const QString& text) {
+  return m_medias->addText(text, m_look.roboto(36, true), Qt::black, QPointF(442, 236),
+                           Anchor::Centre, {QString::fromLatin1(Canvas::kMessage)});
+}
+
+void MainWindow::forceRedraw() {
+  // Scene changes reach the views through queued updates: let them through, then paint.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  repaint();
 }
 
 ToolTile* MainWindow::tile(const QString& name) const {

@@ -58,6 +58,11 @@ class MainWindow : public QWidget {
   void clearMessages();
   // A prompt box: a grey rectangle from (20, 20) to (515, 70) or (515, 100) and a blue title.
   void drawPromptBox(const QString& title, int titleX, bool twoLines);
+  // The large measured value centred on (442, 236) of the media panel.
+  CanvasText* drawValueText(const QString& text);
+  // Forces pending drawing of the whole window to the screen now, before the GUI thread
+  // blocks on the instrument. User input stays queued.
+  void forceRedraw();
 
   InfoBar* infoBar() const { return m_infoBar; }
   StatusBar* statusBar() const { return m_statusBar; }

@@ -30,8 +30,7 @@ WavelengthDialog::WavelengthDialog(const QStringList& labels, const QString& cur
   grid->setSpacing(0);
   auto* frame = new app::Canvas(500, 60, Qt::white, 2, app::colours::border, this);
   frame->setObjectName(QStringLiteral("canvas_longueur_onde"));
-  frame->addPicture(pictures.get(QStringLiteral("popup_logo_info")), {35, 30},
-                    app::Anchor::Centre);
+  frame->addPicture(pictures.get(QStringLiteral("popup_logo_info")), {35, 30}, app::Anchor::Centre);
   frame->addText(QStringLiteral("Sélectionnez la longueur d’onde : λ ="), look.roboto(14, false),
                  Qt::black, {80, 20}, app::Anchor::TopLeft, {}, Qt::AlignLeft);
   auto* frameCell = new QHBoxLayout;
@@ -83,8 +82,8 @@ bool WavelengthDialog::eventFilter(QObject* watched, QEvent* event) {
     m_appliedByRelease = true;
     apply();
     auto* mouse = static_cast<QMouseEvent*>(event);
-    const bool clicks = mouse->button() == Qt::LeftButton && m_valider->rect().contains(
-                                                                 mouse->position().toPoint());
+    const bool clicks = mouse->button() == Qt::LeftButton &&
+                        m_valider->rect().contains(mouse->position().toPoint());
     if (!clicks) m_appliedByRelease = false;
   }
   return QDialog::eventFilter(watched, event);

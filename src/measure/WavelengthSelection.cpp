@@ -24,9 +24,9 @@ void WavelengthSelection::choix_longueur_onde() {
 
   QStringList labels;
   for (int nm : state.liste_longueurs_onde) labels << QStringLiteral("%1 nm").arg(nm);
-  QPointer<WavelengthDialog> dialog = new WavelengthDialog(
-      labels, QString::fromStdString(state.longueur_onde_selection), m_ctx.look, m_ctx.pictures,
-      &window);
+  QPointer<WavelengthDialog> dialog =
+      new WavelengthDialog(labels, QString::fromStdString(state.longueur_onde_selection),
+                           m_ctx.look, m_ctx.pictures, &window);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setOnApply([this, dialog] {
     if (dialog) action(dialog->chosenLabel());

@@ -18,7 +18,7 @@ namespace {
 using MainWindowTest = AppFixture;
 
 TEST_F(MainWindowTest, IsSizedAndPlacedForTheScreen) {
-  EXPECT_EQ(window().geometry().topLeft(), QPoint(448, 126));
+  EXPECT_EQ(window().pos(), QPoint(448, 126));
   EXPECT_EQ(window().size(), QSize(1024, 828));
   EXPECT_EQ(window().windowTitle(), "Ocrelis");
   EXPECT_FALSE(window().windowIcon().isNull());
