@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #if defined(__linux__)
 #include <sys/inotify.h>
 #endif
@@ -81,7 +82,6 @@ bool PtyInstrumentServer::start(std::string& error) {
     ::cfsetospeed(&tio, B9600);
     ::tcsetattr(slave, TCSANOW, &tio);
   }
-  ::close(slave);
 #if defined(__linux__)
   // Opens and closes of the slave, each one reported, even a close followed at once by an
   // open, which the hang-up state alone would miss.
@@ -91,6 +91,13 @@ bool PtyInstrumentServer::start(std::string& error) {
     m_watch = -1;
   }
 #endif
+  if (m_watch >= 0) {
+    // Kept open (it was opened before the watch, so it is not counted): the application's
+    // TIOCEXCL outlives its close on a pty, and only a descriptor of the slave can clear it.
+    m_keeper = slave;
+  } else {
+    ::close(slave);
+  }
   // A full buffer (an application that stopped reading) must not block the server.
   ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
   return true;
@@ -176,6 +183,11 @@ void PtyInstrumentServer::slaveClosed() {
   // What the closed side never read would reach the next one as a stale reply.
   m_pending.clear();
   ::tcflush(m_master, TCOFLUSH);
+  if (m_keeper >= 0) {
+    ::tcflush(m_keeper, TCIFLUSH);
+    // Without this a user other than root could not open the port again (EBUSY).
+    ::ioctl(m_keeper, TIOCNXCL);
+  }
   m_log << "port fermé" << std::endl;
 }
 
@@ -289,6 +301,8 @@ void PtyInstrumentServer::unplug() {
   m_master = -1;
   if (m_watch >= 0) ::close(m_watch);
   m_watch = -1;
+  if (m_keeper >= 0) ::close(m_keeper);
+  m_keeper = -1;
   m_slaveOpen = false;
   m_pending.clear();
 }

@@ -18,7 +18,8 @@ namespace ocrelis::tools {
 // POLLHUP, and the report clears when one opens (a close followed at once by an open can be
 // missed there). Before the slave has ever been opened there is no POLLHUP, so the server
 // opens and closes the slave once itself at start, which is also when it puts the line in
-// raw mode.
+// raw mode. With inotify the server keeps that descriptor open instead, to clear the
+// exclusive mode (TIOCEXCL) the application leaves on the slave when it closes it.
 class PtyInstrumentServer {
  public:
   PtyInstrumentServer(simulator::Firmware firmware, std::ostream& log);
@@ -52,7 +53,8 @@ class PtyInstrumentServer {
   simulator::Firmware m_firmware;
   std::ostream& m_log;
   int m_master = -1;
-  int m_watch = -1;  // inotify on the slave device, -1 without it
+  int m_watch = -1;   // inotify on the slave device, -1 without it
+  int m_keeper = -1;  // the server's own slave descriptor, with inotify only
   int m_slaveDescriptors = 0;
   std::string m_devicePath;
   bool m_slaveOpen = false;
