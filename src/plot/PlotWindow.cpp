@@ -39,8 +39,12 @@ void PlotWindow::runUntilClosed() {
     showMaximized();
   else
     show();
+  QPointer<PlotWindow> self(this);
   // Not modal: the loop serves every window, so the main window keeps working.
   loop.exec();
+  // Released here rather than whenever the outer loop gets to the deferred delete; this
+  // also covers a loop ended by the application quitting with the window still open.
+  delete self.data();
 }
 
 }  // namespace ocrelis::plot

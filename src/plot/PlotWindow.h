@@ -23,7 +23,8 @@ class PlotWindow : public QWidget {
   HoverCursor& hoverCursor() const { return *m_hoverCursor; }
 
   // Shows the window and handles events (those of every other window too) until the user
-  // closes it. The window is deleted on return: do not use it afterwards.
+  // closes it. The window, its figure and cursor are deleted on return: do not use them
+  // afterwards.
   void runUntilClosed();
 
  signals:

@@ -11,8 +11,6 @@
 namespace ocrelis::plot {
 namespace {
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
 TEST(PlotWindow, IsATopLevelOcrelisWindowWithAFigureOfItsOwn) {
   auto* first = new PlotWindow(5, 6, 144, PlotWindow::Show::OwnSize);
   auto* second = new PlotWindow(8, 6, 144, PlotWindow::Show::Maximised);
@@ -25,7 +23,7 @@ TEST(PlotWindow, IsATopLevelOcrelisWindowWithAFigureOfItsOwn) {
   delete second;
 }
 
-TEST(PlotWindow, RunsUntilClosedWhileOtherEventsGoOnThenDeletesItself) {
+TEST(PlotWindow, RunsUntilClosedWhileOtherEventsGoOnAndIsGoneOnReturn) {
   struct Case {
     PlotWindow::Show show;
     bool maximised;
@@ -51,10 +49,17 @@ TEST(PlotWindow, RunsUntilClosedWhileOtherEventsGoOnThenDeletesItself) {
     EXPECT_GE(ticks, 3);
     EXPECT_TRUE(wasVisible);
     EXPECT_EQ(wasMaximised, c.maximised);
-    flushDeletes();
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(figure.isNull());
   }
+}
+
+TEST(PlotWindow, ClosedWithoutRunningStillDeletesItself) {
+  QPointer<PlotWindow> window = new PlotWindow(5, 6, 144, PlotWindow::Show::OwnSize);
+  window->show();
+  window->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isNull());
 }
 
 }  // namespace
