@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "instrument/Protocol.h"
+#include "platform/PosixSerialPort.h"
+
 extern char** environ;
 
 namespace {
@@ -88,8 +91,18 @@ class Tool {
 
   bool spawned() const { return m_spawned; }
   std::string devicePath() {
-    std::string line = readUntil(m_stdout, hasLine);
-    return line.substr(0, line.find('\n'));
+    const std::string text = readUntil(m_stdout, hasLine);
+    const auto end = text.find('\n');
+    if (end == std::string::npos) return text;
+    m_log = text.substr(end + 1);
+    return text.substr(0, end);
+  }
+  // Waits until the tool has logged `text` on its standard output.
+  bool logged(const std::string& text) {
+    m_log += readUntil(m_stdout, [&](const std::string& t) {
+      return (m_log + t).find(text) != std::string::npos;
+    });
+    return m_log.find(text) != std::string::npos;
   }
   void command(const std::string& line) {
     const std::string text = line + "\n";
@@ -101,6 +114,7 @@ class Tool {
   bool m_spawned = false;
   int m_stdin = -1;
   int m_stdout = -1;
+  std::string m_log;
 };
 
 int openRaw(const std::string& path) {
@@ -183,6 +197,29 @@ TEST(VirtualInstrumentToolBench, ReopeningResetsAndUnplugHangsUp) {
       fd, [](const std::string&) { return false; }, &hungUp);
   EXPECT_TRUE(hungUp);
   ::close(fd);
+}
+
+TEST(VirtualInstrumentToolBench, ServesTheApplicationsSerialBackendUntilUnplugged) {
+  using ocrelis::platform::PortStatus;
+  Tool tool({"--fast", "--seed", "8", "--model", "B"});
+  ASSERT_TRUE(tool.spawned());
+  ocrelis::platform::PosixSerialPort port;
+  ASSERT_TRUE(port.open(tool.devicePath())) << port.lastError();
+  EXPECT_EQ(ocrelis::instrument::awaitByte(port, "AB"), 'B');
+  ASSERT_TRUE(ocrelis::instrument::sendCommand(port, "blanc"));
+  EXPECT_EQ(ocrelis::instrument::awaitByte(port, "A"), 'A');
+  tool.command("cuve 7");
+  // The bench line and the command travel apart: wait for the tool to have taken the line.
+  ASSERT_TRUE(tool.logged("ok cuve 7"));
+  ASSERT_TRUE(ocrelis::instrument::sendCommand(port, "spectre"));
+  const auto spectrum = ocrelis::instrument::readReplyNumbers(port, 6);
+  ASSERT_TRUE(spectrum.has_value());
+  EXPECT_GT(spectrum->back(), 300.0);  // blue dye, 650 nm
+
+  tool.command("unplug");
+  ocrelis::instrument::ExchangeError error;
+  EXPECT_FALSE(ocrelis::instrument::readReplyNumbers(port, 1, &error).has_value());
+  EXPECT_EQ(error.status, PortStatus::Disconnected) << error.message;
 }
 
 }  // namespace
