@@ -7,4 +7,4 @@ scripts/install-deps "$@"
 build=${OCRELIS_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${OCRELIS_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)"
+ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" ${OCRELIS_CTEST_ARGS:-}

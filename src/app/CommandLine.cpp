@@ -3,9 +3,10 @@
 namespace ocrelis::app {
 
 std::string usageText() {
-  return "Usage: ocrelis [--simulate[=A|B]] [--port DEVICE] [--help]\n"
+  return "Usage: ocrelis [--scan | --simulate[=A|B] | --port DEVICE] [--help]\n"
          "\n"
          "Without an option, Ocrelis looks for the spectrophotometer among the serial ports.\n"
+         "  --scan            look for the spectrophotometer among the serial ports (default)\n"
          "  --simulate[=A|B]  use the virtual instrument (model A: 8 wavelengths, the default;\n"
          "                    model B: 6 wavelengths), with its control window\n"
          "  --port DEVICE     open DEVICE (for example /dev/ttyUSB0, COM3 or a pseudo-terminal)\n"
@@ -19,7 +20,7 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
   bool instrumentChosen = false;
   const auto choose = [&](CommandLine::Instrument instrument) {
     if (instrumentChosen) {
-      if (error) *error = "--simulate and --port cannot be used together";
+      if (error) *error = "choose one of --scan, --simulate and --port";
       return false;
     }
     instrumentChosen = true;
@@ -30,6 +31,8 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     const std::string& a = args[i];
     if (a == "--help" || a == "-h") {
       cl.help = true;
+    } else if (a == "--scan") {
+      if (!choose(CommandLine::Instrument::Scan)) return std::nullopt;
     } else if (a == "--simulate" || a.rfind("--simulate=", 0) == 0) {
       if (!choose(CommandLine::Instrument::Simulate)) return std::nullopt;
       if (a.size() > 10) {

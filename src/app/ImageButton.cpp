@@ -11,7 +11,11 @@
 namespace ocrelis::app {
 
 ImageButton::ImageButton(Canvas& panel, const Spec& spec, const Look& look)
-    : QObject(&panel), m_panel(panel), m_at(spec.at), m_button(new QPushButton) {
+    : QObject(&panel),
+      m_panel(panel),
+      m_at(spec.at),
+      m_background(spec.background),
+      m_button(new QPushButton) {
   m_button->setObjectName(spec.name);
   m_button->setFlat(true);
   m_button->setFocusPolicy(Qt::NoFocus);
@@ -39,10 +43,6 @@ ImageButton::ImageButton(Canvas& panel, const Spec& spec, const Look& look)
     m_caption->setObjectName(spec.captionName);
     m_caption->setFont(look.roboto(12, true));
     m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_caption->setAutoFillBackground(true);
-    QPalette pal = m_caption->palette();
-    pal.setColor(QPalette::Window, spec.background);
-    m_caption->setPalette(pal);
     panel.placeWidget(m_caption, spec.captionAt);
     m_caption->adjustSize();
   }
@@ -61,9 +61,10 @@ void ImageButton::setEnabledState(bool enabled) {
   m_button->setVisible(enabled);
   m_disabledImage->setVisible(!enabled);
   if (m_caption) {
-    QPalette pal = m_caption->palette();
-    pal.setColor(QPalette::WindowText, enabled ? QColor(Qt::black) : colours::captionDisabled);
-    m_caption->setPalette(pal);
+    // A style sheet, since the panel's own style sheet would override a palette.
+    m_caption->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
+                                 .arg(m_background.name(), enabled ? QStringLiteral("black")
+                                                                   : colours::captionDisabled.name()));
   }
 }
 

@@ -53,6 +53,7 @@ class ImageButton : public QObject {
  private:
   Canvas& m_panel;
   QPoint m_at;
+  QColor m_background;
   QPushButton* m_button;
   QGraphicsPixmapItem* m_disabledImage;
   QLabel* m_caption = nullptr;

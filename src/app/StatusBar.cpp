@@ -6,7 +6,7 @@
 namespace ocrelis::app {
 
 QString StatusBar::creditLine() {
-  return QStringLiteral("Ocrelis %1 - spectrophotométrie au lycée")
+  return QStringLiteral("Ocrelis, version %1")
       .arg(QStringLiteral(OCRELIS_VERSION));
 }
 

@@ -12,7 +12,9 @@ void declareSystemDpiAware() {
   // program still starts on systems without it. 1 = PROCESS_SYSTEM_DPI_AWARE.
   if (HMODULE shcore = LoadLibraryW(L"shcore.dll")) {
     using Fn = long(__stdcall*)(int);
-    if (auto fn = reinterpret_cast<Fn>(GetProcAddress(shcore, "SetProcessDpiAwareness"))) {
+    // Through void* because FARPROC's type says nothing of the real signature.
+    void* proc = reinterpret_cast<void*>(GetProcAddress(shcore, "SetProcessDpiAwareness"));
+    if (auto fn = reinterpret_cast<Fn>(proc)) {
       (void)fn(1);
     }
   }

@@ -14,6 +14,7 @@ TEST(CommandLine, ReadsTheInstrumentChoice) {
   };
   const Case cases[] = {
       {{}, CommandLine::Instrument::Scan, "", 'A'},
+      {{"--scan"}, CommandLine::Instrument::Scan, "", 'A'},
       {{"--simulate"}, CommandLine::Instrument::Simulate, "", 'A'},
       {{"--simulate=B"}, CommandLine::Instrument::Simulate, "", 'B'},
       {{"--port", "/dev/pts/3"}, CommandLine::Instrument::Device, "/dev/pts/3", 'A'},
@@ -31,7 +32,8 @@ TEST(CommandLine, ReadsTheInstrumentChoice) {
 
 TEST(CommandLine, RefusesWhatItCannotUseWithAMessage) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--port"}, {"--port="}, {"--simulate=C"}, {"--simulate", "--port", "x"}, {"--frobnicate"}};
+      {"--port"}, {"--port="}, {"--simulate=C"}, {"--simulate", "--port", "x"}, {"--scan", "--simulate"},
+      {"--frobnicate"}};
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(parseCommandLine(args, &error).has_value()) << args.front();

@@ -114,12 +114,14 @@ TEST_F(MainMenuTest, ShowsEnabledAndDisabledPresentations) {
   app::ImageButton* zero = button(MainMenu::Zero);
   EXPECT_TRUE(zero->button()->isVisible());
   EXPECT_FALSE(zero->disabledImage()->isVisible());
+  zero->caption()->ensurePolished();
   EXPECT_EQ(zero->caption()->palette().color(QPalette::WindowText), QColor(Qt::black));
   for (MainMenu::Button b : {MainMenu::Spectre, MainMenu::Onde, MainMenu::Absorbance, MainMenu::Loi,
                              MainMenu::Cinetique}) {
     EXPECT_FALSE(button(b)->button()->isVisible());
     EXPECT_FALSE(button(b)->button()->isEnabled());
     EXPECT_TRUE(button(b)->disabledImage()->isVisible());
+    button(b)->caption()->ensurePolished();
     EXPECT_EQ(button(b)->caption()->palette().color(QPalette::WindowText), QColor("#525252"));
   }
   // A rule that does not hold leaves its buttons alone.
