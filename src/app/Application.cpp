@@ -15,8 +15,11 @@
 #include "app/MainMenu.h"
 #include "app/MainWindow.h"
 #include "app/Pictures.h"
+#include "app/ToolTile.h"
 #include "instrument/LinkSupervisor.h"
 #include "measure/AbsorbanceMeasurement.h"
+#include "measure/Spectrum.h"
+#include "measure/SpectrumTools.h"
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
 #include "platform/Dialogs.h"
@@ -88,11 +91,23 @@ void Application::buildScreens() {
   m_zero = std::make_unique<measure::Zero>(context);
   m_wavelength = std::make_unique<measure::WavelengthSelection>(context);
   m_absorbance = std::make_unique<measure::AbsorbanceMeasurement>(context);
+  m_spectrumTools = std::make_unique<measure::SpectrumTools>(context);
+  m_spectrum = std::make_unique<measure::Spectrum>(context, *m_spectrumTools);
+  m_spectrumTools->setBackgroundSource(
+      [this]() -> const QImage& { return m_spectrum->background(); });
   m_menu->setAction(MainMenu::Zero, [this] { m_zero->faire_le_blanc(); });
   m_menu->setAction(MainMenu::Onde, [this] { m_wavelength->choix_longueur_onde(); });
   // From the main menu the value is only shown.
   m_menu->setAction(MainMenu::Absorbance, [this] { (void)m_absorbance->mesure_absorbance(); });
-  // The spectrum, law and kinetics buttons get their screens as those are built.
+  m_menu->setAction(MainMenu::Spectre, [this] { m_spectrum->faire_le_spectre(); });
+  m_window->tile(QStringLiteral("canvas_enregistrer_graphique"))->setAction([this](QPoint) {
+    m_spectrumTools->enregistrer_graphique_spectre();
+  });
+  m_window->tile(QStringLiteral("canvas_cercle_chromatique"))->setAction([this](QPoint) {
+    m_spectrumTools->cercle_chromatique();
+  });
+  // Not connected yet: the export tiles open the export menus, which come with the exports.
+  // The law and kinetics buttons get their screens as those are built.
 }
 
 void Application::addStopper(std::function<void()> stop) { m_stoppers.push_back(std::move(stop)); }

@@ -13,6 +13,8 @@ class Dialogs;
 }
 namespace ocrelis::measure {
 class AbsorbanceMeasurement;
+class Spectrum;
+class SpectrumTools;
 class WavelengthSelection;
 class Zero;
 }  // namespace ocrelis::measure
@@ -70,6 +72,8 @@ class Application : public QObject {
   measure::Zero& zero() const { return *m_zero; }
   measure::WavelengthSelection& wavelength() const { return *m_wavelength; }
   measure::AbsorbanceMeasurement& absorbance() const { return *m_absorbance; }
+  measure::Spectrum& spectrum() const { return *m_spectrum; }
+  measure::SpectrumTools& spectrumTools() const { return *m_spectrumTools; }
 
  signals:
   void ended();
@@ -86,6 +90,8 @@ class Application : public QObject {
   std::unique_ptr<measure::Zero> m_zero;
   std::unique_ptr<measure::WavelengthSelection> m_wavelength;
   std::unique_ptr<measure::AbsorbanceMeasurement> m_absorbance;
+  std::unique_ptr<measure::SpectrumTools> m_spectrumTools;
+  std::unique_ptr<measure::Spectrum> m_spectrum;
   std::vector<std::function<void()>> m_stoppers;
   std::function<void()> m_linkLoss;
   bool m_ended = false;

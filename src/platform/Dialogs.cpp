@@ -29,9 +29,13 @@ QString QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request) {
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters(filters);
   dialog.selectFile(request.initialName);
-  dialog.setDefaultSuffix(request.defaultExtension.mid(1));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  // A name typed without extension takes the chosen type's, or the default one.
+  const int typeIndex = filters.indexOf(dialog.selectedNameFilter());
+  const QString typeExtension =
+      typeIndex >= 0 ? request.types[static_cast<std::size_t>(typeIndex)].extension : QString();
+  return withDefaultExtension(dialog.selectedFiles().constFirst(), typeExtension,
+                              request.defaultExtension);
 }
 
 QString withDefaultExtension(const QString& path, const QString& selectedExtension,

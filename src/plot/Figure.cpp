@@ -61,6 +61,10 @@ Figure::Figure(double widthInches, double heightInches, double dpi, QWidget* par
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_canvas);
+  // The layout sizes the canvas only when the figure is first shown; a figure drawn before
+  // that (an enlarged view, an export) must already lay out at its real size.
+  m_canvas->resize(m_pixelSize);
+  m_canvas->setViewport(QRect(QPoint(0, 0), m_pixelSize));
 
   m_canvas->setAutoAddPlottableToLegend(false);
   m_canvas->setBackground(Qt::white);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+
+#include "app/AppContext.h"
+
+namespace ocrelis::plot {
+class HoverCursor;
+}
+
+namespace ocrelis::measure {
+
+class SpectrumTools;
+
+// The absorption spectrum: one exchange, then the embedded graph with its three tool tiles.
+class Spectrum {
+ public:
+  Spectrum(app::AppContext context, SpectrumTools& tools);
+
+  // The action of btn_spectre. Holds the GUI thread until the reply (or its time limit).
+  void faire_le_spectre();
+
+  // The background picture of the last spectrum drawn (null before the first).
+  const QImage& background() const { return m_background; }
+
+ private:
+  void placeTiles();
+
+  app::AppContext m_ctx;
+  SpectrumTools& m_tools;
+  plot::HoverCursor* m_cursor;
+  QImage m_background;
+};
+
+}  // namespace ocrelis::measure

@@ -1,0 +1,87 @@
+#include "measure/SpectrumTools.h"
+
+#include <QDir>
+#include <QFrame>
+#include <QGridLayout>
+#include <QIcon>
+
+#include "app/AppState.h"
+#include "app/Canvas.h"
+#include "app/MainWindow.h"
+#include "app/Pictures.h"
+#include "app/WindowCentring.h"
+#include "measure/SpectrumGraph.h"
+#include "platform/Dialogs.h"
+#include "plot/FigureExport.h"
+#include "plot/PlotWindow.h"
+
+namespace ocrelis::measure {
+
+const QString SpectrumTools::kSaveError = QStringLiteral(
+    "Enregistrement impossible !\n\n  - Le fichier est peut-être déjà ouvert ?\n"
+    "  - Avez-vous les droits d'accès ?");
+
+void SpectrumTools::detacher_graphique_spectre_normal() {
+  const app::AppState& state = m_ctx.state;
+  if (state.liste_absorbances_spectre.empty() || !m_background) return;
+  // A snapshot: a later spectrum does not change a view that is still open.
+  const std::vector<int> wavelengths = state.liste_longueurs_onde;
+  const std::vector<app::Absorbance> absorbances = state.liste_absorbances_spectre;
+  const QImage background = m_background();
+  // Each press gets a window of its own, so no window ever shows two graphs.
+  auto* view = new plot::PlotWindow(kEnlargedSpectrumStyle.widthIn, kEnlargedSpectrumStyle.heightIn,
+                                    kEnlargedSpectrumStyle.dpi, plot::PlotWindow::Show::OwnSize);
+  view->setWindowIcon(QIcon(m_ctx.pictures.path(QStringLiteral("logo.ico"))));
+  drawSpectrum(view->figure(), view->hoverCursor(), kEnlargedSpectrumStyle, wavelengths,
+               absorbances, background);
+  view->runUntilClosed();
+}
+
+void SpectrumTools::enregistrer_graphique_spectre() {
+  platform::Dialogs::SaveFileRequest request;
+  request.title = QStringLiteral("Enregistrer sous...");
+  // Where there is no c: drive, the user's home folder stands in for it.
+  request.initialFolder =
+      QDir(QStringLiteral("c:/")).exists() ? QStringLiteral("c:/") : QDir::homePath();
+  request.initialName = QStringLiteral("spectre.png");
+  request.types = {{QStringLiteral("PNG"), QStringLiteral(".png")},
+                   {QStringLiteral("JPEG"), QStringLiteral(".jpg")},
+                   {QStringLiteral("SVG"), QStringLiteral(".svg")},
+                   {QStringLiteral("All"), QStringLiteral("*")}};
+  request.defaultExtension = QStringLiteral(".png");
+  const QString path = m_ctx.dialogs.saveFile(&m_ctx.window, request);
+  if (path.isEmpty()) return;
+  // A failed write must not pass for a saved file.
+  QString error;
+  if (!plot::writeFigure(*m_ctx.window.spectrumPanel()->figure(), path, &error)) {
+    m_ctx.dialogs.error(&m_ctx.window, QString(), kSaveError);
+  }
+}
+
+void SpectrumTools::cercle_chromatique() {
+  auto* window = new QFrame(&m_ctx.window, Qt::Window | Qt::WindowStaysOnTopHint);
+  window->setObjectName(QStringLiteral("fenetre_cercle_chromatique"));
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->setWindowTitle(QStringLiteral("Ocrelis"));
+  window->setWindowIcon(QIcon(m_ctx.pictures.path(QStringLiteral("logo.ico"))));
+  window->setFrameShape(QFrame::Box);
+  window->setFrameShadow(QFrame::Raised);
+  window->setLineWidth(1);
+  window->setMidLineWidth(1);
+  window->setStyleSheet(QStringLiteral("QFrame#fenetre_cercle_chromatique { background: white; }"));
+  window->setFixedSize(706, 706);
+  auto* grid = new QGridLayout(window);
+  grid->setContentsMargins(3, 3, 3, 3);
+  auto* canvas = new app::Canvas(700, 700, Qt::white, 0, Qt::white, window);
+  canvas->setObjectName(QStringLiteral("canvas_cercle_chromatique_image"));
+  canvas->addPicture(m_ctx.pictures.get(QStringLiteral("image_cercle_chromatique")), {350, 350},
+                     app::Anchor::Centre);
+  grid->addWidget(canvas, 0, 0);
+  app::centrefenetre(window);
+  // The main window takes no input while the wheel is open.
+  window->setWindowModality(Qt::ApplicationModal);
+  window->show();
+  window->raise();
+}
+
+}  // namespace ocrelis::measure
