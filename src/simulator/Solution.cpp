@@ -12,16 +12,6 @@ constexpr double kFwhmPerSigma = 2.3548200450309493;
 
 }  // namespace
 
-double FadingReaction::concentrationAt(double seconds) const {
-  const double c0 = initialConcentration;
-  if (seconds <= 0.0 || c0 <= 0.0) return c0;
-  // Closed form of the logistic-type law above; with k2 = 0 it is c0·exp(-k1·t).
-  const double r = k1 + k2 * c0;
-  if (r <= 0.0) return c0;
-  const double growth = std::exp(-r * seconds);
-  return r * c0 * growth / (k1 + k2 * c0 * growth);
-}
-
 Solution::Solution(std::string key, std::string name, std::vector<AbsorptionBand> bands,
                    std::array<double, kStandardCount> standards, double unknown,
                    FadingReaction reaction)

@@ -4,27 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "simulator/AbsorptionBand.h"
+#include "simulator/FadingReaction.h"
+
 namespace ocrelis::simulator {
-
-// One Gaussian band of a molar absorption spectrum.
-struct AbsorptionBand {
-  double peakNm = 0.0;
-  double fwhmNm = 0.0;
-  double epsilonMax = 0.0;  // L/(mol·cm) at the peak
-};
-
-// Disappearance of the coloured species in a reacting mixture, mixed at t = 0:
-//   -dC/dt = k1·C + k2·C·(C0 - C)
-// k2 = 0 is a plain (pseudo-)first-order fading; k2 > 0 adds autocatalysis by the product,
-// as in the reduction of permanganate by oxalic acid (slow start, then a rapid fall).
-struct FadingReaction {
-  std::string description;            // French, as shown to the user: "cristal violet + soude"
-  double initialConcentration = 0.0;  // mol/L
-  double k1 = 0.0;                    // s^-1
-  double k2 = 0.0;                    // L/(mol·s)
-
-  double concentrationAt(double seconds) const;
-};
 
 // A coloured solute in water: its absorption bands, the concentration series the teacher
 // prepared, the hidden concentration of the unknown X and the reaction used for kinetics.
