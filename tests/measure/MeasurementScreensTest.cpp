@@ -10,8 +10,8 @@
 #include "app/InfoBar.h"
 #include "app/MainMenu.h"
 #include "app/StatusBar.h"
-#include "instrument/ScriptedPort.h"
 #include "measure/AbsorbanceMeasurement.h"
+#include "measure/MeasurementFixture.h"
 #include "measure/WavelengthDialog.h"
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
@@ -20,44 +20,6 @@ namespace ocrelis::test {
 namespace {
 
 using app::MainMenu;
-using instrument::testing::ScriptedPort;
-
-// The main window with an open scripted instrument; the link-loss shutdown is only counted.
-class MeasurementTest : public AppFixture {
- protected:
-  void SetUp() override {
-    AppFixture::SetUp();
-    auto port = std::make_unique<ScriptedPort>();
-    port->allowDevice("scripted");
-    ASSERT_TRUE(port->open("scripted"));
-    m_port = port.get();
-    state().port_serie = std::move(port);
-    state().connexion = true;
-    state().liste_longueurs_onde = {415, 445, 480, 515, 555, 590, 630, 680};
-    m_app->setLinkLoss([this] { ++m_linkLosses; });
-    m_app->wavelength().setPause(std::chrono::milliseconds(0));
-    m_app->menu()->activer_btn_menu();
-  }
-
-  app::CanvasText* valueText() {
-    for (QGraphicsItem* item : window().medias()->itemsTagged(app::Canvas::kMessage)) {
-      auto* text = dynamic_cast<app::CanvasText*>(item);
-      if (text && text->font().pointSize() == 36) return text;
-    }
-    return nullptr;
-  }
-  QStringList messageTexts() {
-    QStringList texts;
-    for (QGraphicsItem* item : window().medias()->itemsTagged(app::Canvas::kMessage)) {
-      if (auto* text = dynamic_cast<app::CanvasText*>(item)) texts << text->text();
-    }
-    return texts;
-  }
-  bool enabled(MainMenu::Button b) { return m_app->menu()->button(b)->isEnabledState(); }
-
-  ScriptedPort* m_port = nullptr;
-  int m_linkLosses = 0;
-};
 
 using ZeroTest = MeasurementTest;
 
