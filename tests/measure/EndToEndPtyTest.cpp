@@ -1,0 +1,81 @@
+// The measurements over the real termios backend, against the virtual instrument served on
+// a pseudo-terminal by its tool: what a user does first with a real instrument.
+#include <QTest>
+
+#include "app/AppFixture.h"
+#include "app/ImageButton.h"
+#include "app/MainMenu.h"
+#include "instrument/LinkSupervisor.h"
+#include "measure/AbsorbanceMeasurement.h"
+#include "measure/Spectrum.h"
+#include "measure/WavelengthSelection.h"
+#include "measure/Zero.h"
+#include "platform/QtPortLister.h"
+#include "platform/SystemSerialPort.h"
+#include "simulator/VirtualInstrumentTool.h"
+
+namespace ocrelis::test {
+namespace {
+
+using namespace std::chrono_literals;
+using app::MainMenu;
+
+TEST(EndToEndOverAPseudoTerminal, ZeroWavelengthAbsorbanceAndSpectrum) {
+  VirtualInstrumentTool tool({"--fast", "--seed", "7"});
+  ASSERT_TRUE(tool.spawned());
+  const std::string device = tool.devicePath();
+  ASSERT_EQ(device.rfind("/dev/", 0), 0u) << device;
+
+  ScriptedDialogs dialogs;
+  app::Application app(dialogs);
+  app.state().port_serie = platform::makeSystemSerialPort();
+  app::StartOptions options;
+  options.screenWidth = 1920;
+  options.screenHeight = 1080;
+  options.pixelsPerInch = 96;
+  QString error;
+  ASSERT_TRUE(app.startUp(options, &error)) << error.toStdString();
+  platform::QtPortLister lister;
+  auto* link = new instrument::LinkSupervisor(app.state(), *app.window(), *app.menu(), app.look(),
+                                              app.pictures(), dialogs, lister);
+  app.addStopper([link] { link->stop(); });
+  app.setLinkLoss([link] { link->perte_connexion(); });
+  std::string openError;
+  ASSERT_TRUE(link->startOnDevice(device, &openError)) << openError;
+
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  while (!app.menu()->button(MainMenu::Zero)->isEnabledState() &&
+         std::chrono::steady_clock::now() < until) {
+    QTest::qWait(10);
+  }
+  ASSERT_TRUE(app.menu()->button(MainMenu::Zero)->isEnabledState());
+  EXPECT_EQ(app.state().liste_longueurs_onde.size(), 8u);
+
+  app.zero().faire_le_blanc();  // the solvent is in the cuvette
+  ASSERT_TRUE(app.state().blanc);
+
+  app.wavelength().action(QStringLiteral("630 nm"));
+  EXPECT_EQ(app.state().longueur_onde_selection, "630 nm");
+
+  tool.command("cuve 5");
+  ASSERT_TRUE(tool.logged("ok"));
+  const auto a = app.absorbance().mesure_absorbance();
+  ASSERT_TRUE(a.has_value());
+  EXPECT_GT(a->value(), 0.3);  // brilliant blue absorbs strongly near 630 nm
+  EXPECT_LT(a->value(), 1.5);
+
+  app.spectrum().faire_le_spectre();
+  const auto& spectrum = app.state().liste_absorbances_spectre;
+  ASSERT_EQ(spectrum.size(), 8u);
+  // the 630 nm channel is the spectrum's maximum
+  EXPECT_EQ(std::max_element(spectrum.begin(), spectrum.end(),
+                             [](const auto& x, const auto& y) { return x.value() < y.value(); }) -
+                spectrum.begin(),
+            6);
+  EXPECT_TRUE(dialogs.calls.empty());
+  EXPECT_FALSE(app.window()->isDestroyed());
+  app.end();
+}
+
+}  // namespace
+}  // namespace ocrelis::test
