@@ -1,8 +1,7 @@
 #include "app/Layout.h"
 
 #include <cmath>
-#include <regex>
-#include <string>
+#include <cctype>
 
 namespace ocrelis::app {
 
@@ -27,12 +26,31 @@ int scaled(double scale, double nominal) {
 }
 
 std::optional<Placement> geoliste(std::string_view geometry) {
-  // Positions may be negative ("+-12") when a window starts left of or above the screen.
-  static const std::regex kGeometry(R"(^(\d{1,6})\D(\d{1,6})\D(-?\d{1,6})\D(-?\d{1,6})$)");
-  std::match_results<std::string_view::const_iterator> m;
-  if (!std::regex_match(geometry.begin(), geometry.end(), m, kGeometry)) return std::nullopt;
-  const auto number = [&](int i) { return std::stoi(m[i].str()); };
-  return Placement{number(3), number(4), number(1), number(2)};
+  // Four whole numbers, each after a single non-digit separator but the first. The positions
+  // may carry a minus sign ("+-12") when a window starts left of or above the screen.
+  int numbers[4] = {};
+  std::size_t i = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (k > 0) {
+      if (i >= geometry.size() || std::isdigit(static_cast<unsigned char>(geometry[i]))) {
+        return std::nullopt;
+      }
+      ++i;
+    }
+    const bool negative = k >= 2 && i < geometry.size() && geometry[i] == '-';
+    if (negative) ++i;
+    const std::size_t start = i;
+    long value = 0;
+    while (i < geometry.size() && std::isdigit(static_cast<unsigned char>(geometry[i]))) {
+      value = value * 10 + (geometry[i] - '0');
+      if (value > 1'000'000) return std::nullopt;
+      ++i;
+    }
+    if (i == start) return std::nullopt;
+    numbers[k] = static_cast<int>(negative ? -value : value);
+  }
+  if (i != geometry.size()) return std::nullopt;
+  return Placement{numbers[2], numbers[3], numbers[0], numbers[1]};
 }
 
 Placement centredPlacement(int width, int height, int screenWidth, int screenHeight) {
