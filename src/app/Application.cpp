@@ -4,7 +4,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
+#include <QTranslator>
 #include <cstdio>
 #include <iostream>
 
@@ -160,6 +163,13 @@ int runApplication(int argc, char** argv) {
   QApplication::setApplicationVersion(QStringLiteral(OCRELIS_VERSION));
   // The main window goes only through the application end, never by closing its last window.
   QApplication::setQuitOnLastWindowClosed(false);
+
+  // The toolkit's own words (Oui, Non, Annuler, the file dialog) in French, like the rest.
+  QTranslator qtFrench;
+  if (qtFrench.load(QLocale(QLocale::French), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtFrench);
+  }
 
   platform::QtDialogs dialogs;
   Application app(dialogs);
