@@ -77,6 +77,18 @@ TEST(Figure, TightLayoutKeepsLabelsTickLabelsAndTitleInsideTheFigure) {
   EXPECT_GT(area.width(), figure.width() / 2);
 }
 
+TEST(Figure, LaysOutAtItsRealSizeBeforeItIsFirstShown) {
+  Figure figure(5, 6, 144);  // an enlarged view is drawn before its window shows
+  drawCrowded(figure);
+  const QRect hiddenArea = figure.plotArea();
+  EXPECT_TRUE(QRect(QPoint(0, 0), figure.pixelSize()).contains(hiddenArea));
+  EXPECT_GT(hiddenArea.width(), figure.width() / 2);
+  figure.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&figure));
+  drawCrowded(figure);
+  EXPECT_EQ(figure.plotArea(), hiddenArea);
+}
+
 TEST(Figure, ClearRemovesEverythingOfTheEarlierDrawing) {
   Figure figure(4.2, 3.9, 100);
   drawCrowded(figure);
