@@ -19,6 +19,7 @@ constexpr double kAxisLineWidthPt = 0.8;
 constexpr double kGridLineWidthPt = 0.8;
 const QColor kGridColour(0xb0, 0xb0, 0xb0);
 constexpr int kLayoutPasses = 3;
+constexpr std::size_t kRoundJoinMaxPoints = 200;
 
 QCPScatterStyle::ScatterShape shapeOf(MarkerShape shape) {
   switch (shape) {
@@ -228,8 +229,11 @@ void Figure::addPolyline(const std::vector<QPointF>& points, const LineStyle& st
                          const QString& legendName) {
   auto* curve = new QCPCurve(m_canvas->xAxis, m_canvas->yAxis);
   curve->setLineStyle(QCPCurve::lsLine);
-  curve->setPen(
-      QPen(style.colour, pt(style.widthPt), style.penStyle, Qt::SquareCap, Qt::RoundJoin));
+  // Round joins cost an arc per vertex when stroking; on a densely sampled curve they are
+  // invisible, so only sparse lines get them.
+  const Qt::PenJoinStyle join =
+      points.size() <= kRoundJoinMaxPoints ? Qt::RoundJoin : Qt::BevelJoin;
+  curve->setPen(QPen(style.colour, pt(style.widthPt), style.penStyle, Qt::SquareCap, join));
   setCurveData(curve, points);
   curve->setName(legendName);
   if (!legendName.isEmpty()) curve->addToLegend();
