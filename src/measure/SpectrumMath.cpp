@@ -45,14 +45,12 @@ std::string spectrumHoverText(double absorbance, double lambda) {
   // to_chars is locale-independent: the decimal point stays a point whatever LC_NUMERIC
   // the GUI toolkit installed.
   char buffer[64];
-  std::string text = "A = ";
-  auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, absorbance, std::chars_format::fixed, 3);
-  text.append(buffer, result.ptr);
+  std::string text = "A = " + app::threeDecimalsText(absorbance);
   text += "\n\xCE\xBB = ";  // λ
   // nearbyint under the default rounding mode sends an exact half to the even neighbour.
   const double rounded = std::nearbyint(lambda);
-  result = std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 0);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 0);
   text.append(buffer, result.ptr);
   text += " nm";
   return text;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+
 #include "app/AppState.h"
 #include "app/Layout.h"
 
@@ -85,6 +87,16 @@ TEST(AppStateDefaults, AreTheStartUpDefaults) {
   EXPECT_FALSE(s.delai.has_value());
   EXPECT_TRUE(s.liste_temps.empty());
   EXPECT_EQ(s.w, 1024);
+}
+
+TEST(ThreeDecimalsText, RoundsCorrectlyWithAPointWhateverTheLocale) {
+  std::setlocale(LC_ALL, "fr_FR.UTF-8");  // where installed, printf would write a comma
+  EXPECT_EQ(threeDecimalsText(0.5236), "0.524");
+  EXPECT_EQ(threeDecimalsText(1.5), "1.500");
+  EXPECT_EQ(threeDecimalsText(0.0), "0.000");
+  EXPECT_EQ(threeDecimalsText(-0.0001), "0.000");
+  EXPECT_EQ(threeDecimalsText(-0.012), "-0.012");
+  std::setlocale(LC_ALL, "C");
 }
 
 TEST(PlainNumberText, KeepsTheWholeZeroApartFromTheDoubleZero) {
