@@ -24,14 +24,6 @@ using std::chrono::milliseconds;
 
 constexpr auto kNoDeadline = Clock::time_point::max();
 
-Clock::time_point deadlineAfter(milliseconds timeout) {
-  const auto now = Clock::now();
-  if (timeout.count() <= 0) return now;
-  // A very long timeout means "no limit"; saturate rather than overflow the clock.
-  if (timeout >= std::chrono::duration_cast<milliseconds>(kNoDeadline - now)) return kNoDeadline;
-  return now + timeout;
-}
-
 int pollTimeout(Clock::time_point deadline) {
   if (deadline == kNoDeadline) return -1;
   const auto left = deadline - Clock::now();
@@ -167,44 +159,6 @@ PortStatus PosixSerialPort::drain() {
     if (errno != EINTR) return failErrno("cannot drain the output");
   }
   return PortStatus::Ok;
-}
-
-PortStatus PosixSerialPort::waitReadable(milliseconds timeout) {
-  if (const auto status = precheck(); status != PortStatus::Ok) return status;
-  if (!m_buffer.empty()) return PortStatus::Ok;
-  return fill(deadlineAfter(timeout));
-}
-
-PortStatus PosixSerialPort::readByte(std::uint8_t& out, milliseconds timeout) {
-  if (const auto status = precheck(); status != PortStatus::Ok) return status;
-  if (m_buffer.empty()) {
-    if (const auto status = fill(deadlineAfter(timeout)); status != PortStatus::Ok) return status;
-  }
-  out = static_cast<std::uint8_t>(m_buffer.front());
-  m_buffer.erase(0, 1);
-  return PortStatus::Ok;
-}
-
-PortStatus PosixSerialPort::readLine(std::string& out, milliseconds timeout,
-                                     std::size_t maxLength) {
-  if (const auto status = precheck(); status != PortStatus::Ok) return status;
-  const auto deadline = deadlineAfter(timeout);
-  std::size_t searched = 0;
-  for (;;) {
-    // Bytes stay buffered until the whole line is there: a timeout loses nothing.
-    const auto end = m_buffer.find('\n', searched);
-    if (end != std::string::npos && end < maxLength) {
-      out.assign(m_buffer, 0, end + 1);
-      m_buffer.erase(0, end + 1);
-      return PortStatus::Ok;
-    }
-    if (m_buffer.size() >= maxLength) {
-      m_buffer.erase(0, maxLength);
-      return fail(PortStatus::Error, "reply line too long");
-    }
-    searched = m_buffer.size();
-    if (const auto status = fill(deadline); status != PortStatus::Ok) return status;
-  }
 }
 
 std::size_t PosixSerialPort::bytesAvailable() {

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/InstrumentPort.h"
+#include "platform/BufferedPort.h"
 
 namespace ocrelis::platform {
 
@@ -12,7 +12,7 @@ namespace ocrelis::platform {
 // the buffered bytes plus what the driver holds. interrupt() writes an eventfd (a self-pipe
 // on macOS) that every poll() also watches; it is never drained, so the interruption is
 // sticky. The eventfd lives as long as the object, so interrupt() is safe at any time.
-class PosixSerialPort final : public InstrumentPort {
+class PosixSerialPort final : public BufferedPort {
  public:
   PosixSerialPort();
   ~PosixSerialPort() override;
@@ -25,27 +25,20 @@ class PosixSerialPort final : public InstrumentPort {
   void close() override;
 
   PortStatus write(std::string_view data) override;
-  PortStatus waitReadable(std::chrono::milliseconds timeout) override;
-  PortStatus readByte(std::uint8_t& out, std::chrono::milliseconds timeout) override;
-  // The line, line feed included, may be at most maxLength bytes long.
-  PortStatus readLine(std::string& out, std::chrono::milliseconds timeout,
-                      std::size_t maxLength) override;
   std::size_t bytesAvailable() override;
 
   void interrupt() override;
   std::string lastError() const override;
 
  private:
-  using Clock = std::chrono::steady_clock;
-
   // Blocks until the driver holds input or the deadline passes, then moves what it holds
   // into m_buffer. Ok means at least one byte was added.
-  PortStatus fill(Clock::time_point deadline);
+  PortStatus fill(Clock::time_point deadline) override;
   PortStatus drain();
   // Waits for `events` on the port or for an interruption; revents gets the port's events.
   PortStatus waitFor(short events, Clock::time_point deadline, short& revents);
-  PortStatus precheck();
-  PortStatus fail(PortStatus status, std::string message);
+  PortStatus precheck() override;
+  PortStatus fail(PortStatus status, std::string message) override;
   PortStatus failErrno(const char* what);
 
   int m_fd = -1;
@@ -53,7 +46,6 @@ class PosixSerialPort final : public InstrumentPort {
   int m_wakeWrite = -1;  // the same eventfd, or the write end of the self-pipe
   std::atomic<bool> m_interrupted{false};
   bool m_disconnected = false;
-  std::string m_buffer;
   std::string m_lastError;
 };
 

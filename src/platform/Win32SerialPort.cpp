@@ -19,13 +19,6 @@ using std::chrono::milliseconds;
 
 constexpr auto kNoDeadline = Clock::time_point::max();
 
-Clock::time_point deadlineAfter(milliseconds timeout) {
-  const auto now = Clock::now();
-  if (timeout.count() <= 0) return now;
-  if (timeout >= std::chrono::duration_cast<milliseconds>(kNoDeadline - now)) return kNoDeadline;
-  return now + timeout;
-}
-
 DWORD waitTimeout(Clock::time_point deadline) {
   if (deadline == kNoDeadline) return INFINITE;
   const auto left = deadline - Clock::now();
@@ -173,44 +166,6 @@ PortStatus Win32SerialPort::drain() {
     return failWin("cannot drain the output", GetLastError());
   }
   return PortStatus::Ok;
-}
-
-PortStatus Win32SerialPort::waitReadable(milliseconds timeout) {
-  if (const auto status = precheck(); status != PortStatus::Ok) return status;
-  if (!m_buffer.empty()) return PortStatus::Ok;
-  return fill(deadlineAfter(timeout));
-}
-
-PortStatus Win32SerialPort::readByte(std::uint8_t& out, milliseconds timeout) {
-  if (const auto status = precheck(); status != PortStatus::Ok) return status;
-  if (m_buffer.empty()) {
-    if (const auto status = fill(deadlineAfter(timeout)); status != PortStatus::Ok) return status;
-  }
-  out = static_cast<std::uint8_t>(m_buffer.front());
-  m_buffer.erase(0, 1);
-  return PortStatus::Ok;
-}
-
-PortStatus Win32SerialPort::readLine(std::string& out, milliseconds timeout,
-                                     std::size_t maxLength) {
-  if (const auto status = precheck(); status != PortStatus::Ok) return status;
-  const auto deadline = deadlineAfter(timeout);
-  std::size_t searched = 0;
-  for (;;) {
-    // Bytes stay buffered until the whole line is there: a timeout loses nothing.
-    const auto end = m_buffer.find('\n', searched);
-    if (end != std::string::npos && end < maxLength) {
-      out.assign(m_buffer, 0, end + 1);
-      m_buffer.erase(0, end + 1);
-      return PortStatus::Ok;
-    }
-    if (m_buffer.size() >= maxLength) {
-      m_buffer.erase(0, maxLength);
-      return fail(PortStatus::Error, "reply line too long");
-    }
-    searched = m_buffer.size();
-    if (const auto status = fill(deadline); status != PortStatus::Ok) return status;
-  }
 }
 
 std::size_t Win32SerialPort::bytesAvailable() {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/InstrumentPort.h"
+#include "platform/BufferedPort.h"
 
 namespace ocrelis::platform {
 
@@ -12,7 +12,7 @@ namespace ocrelis::platform {
 // stop event. interrupt() sets that event and never resets it, so the interruption is
 // sticky; the event lives as long as the object, so interrupt() is safe at any time.
 // Handles are kept as void* so that this header does not pull in <windows.h>.
-class Win32SerialPort final : public InstrumentPort {
+class Win32SerialPort final : public BufferedPort {
  public:
   Win32SerialPort();
   ~Win32SerialPort() override;
@@ -25,27 +25,20 @@ class Win32SerialPort final : public InstrumentPort {
   void close() override;
 
   PortStatus write(std::string_view data) override;
-  PortStatus waitReadable(std::chrono::milliseconds timeout) override;
-  PortStatus readByte(std::uint8_t& out, std::chrono::milliseconds timeout) override;
-  // The line, line feed included, may be at most maxLength bytes long.
-  PortStatus readLine(std::string& out, std::chrono::milliseconds timeout,
-                      std::size_t maxLength) override;
   std::size_t bytesAvailable() override;
 
   void interrupt() override;
   std::string lastError() const override;
 
  private:
-  using Clock = std::chrono::steady_clock;
-
-  PortStatus fill(Clock::time_point deadline);
+  PortStatus fill(Clock::time_point deadline) override;
   PortStatus drain();
   // Waits for a started overlapped operation; on timeout or stop it cancels the operation
   // and waits for it to settle, so the buffer it writes to can go out of scope.
   PortStatus awaitIo(void* overlapped, void* event, Clock::time_point deadline,
                      unsigned long& transferred, const char* what);
-  PortStatus precheck();
-  PortStatus fail(PortStatus status, std::string message);
+  PortStatus precheck() override;
+  PortStatus fail(PortStatus status, std::string message) override;
   PortStatus failWin(const std::string& what, unsigned long code);
 
   void* m_handle = nullptr;
@@ -53,7 +46,6 @@ class Win32SerialPort final : public InstrumentPort {
   void* m_readEvent = nullptr;
   void* m_writeEvent = nullptr;
   bool m_disconnected = false;
-  std::string m_buffer;
   std::string m_lastError;
 };
 

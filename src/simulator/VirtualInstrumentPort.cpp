@@ -9,16 +9,6 @@ namespace {
 using platform::PortStatus;
 using std::chrono::milliseconds;
 
-VirtualInstrument::Clock::time_point deadlineAfter(milliseconds timeout) {
-  using Clock = VirtualInstrument::Clock;
-  const auto now = Clock::now();
-  if (timeout.count() <= 0) return now;
-  if (timeout >= std::chrono::duration_cast<milliseconds>(Clock::time_point::max() - now)) {
-    return Clock::time_point::max();
-  }
-  return now + timeout;
-}
-
 }  // namespace
 
 VirtualInstrumentPort::VirtualInstrumentPort(std::shared_ptr<VirtualInstrument> instrument)
@@ -60,44 +50,6 @@ PortStatus VirtualInstrumentPort::write(std::string_view data) {
     return fail(PortStatus::Disconnected, "device unplugged");
   }
   return PortStatus::Ok;
-}
-
-PortStatus VirtualInstrumentPort::waitReadable(milliseconds timeout) {
-  if (const auto status = precheck(); status != PortStatus::Ok) return status;
-  if (!m_buffer.empty()) return PortStatus::Ok;
-  return fill(deadlineAfter(timeout));
-}
-
-PortStatus VirtualInstrumentPort::readByte(std::uint8_t& out, milliseconds timeout) {
-  if (const auto status = precheck(); status != PortStatus::Ok) return status;
-  if (m_buffer.empty()) {
-    if (const auto status = fill(deadlineAfter(timeout)); status != PortStatus::Ok) return status;
-  }
-  out = static_cast<std::uint8_t>(m_buffer.front());
-  m_buffer.erase(0, 1);
-  return PortStatus::Ok;
-}
-
-PortStatus VirtualInstrumentPort::readLine(std::string& out, milliseconds timeout,
-                                           std::size_t maxLength) {
-  if (const auto status = precheck(); status != PortStatus::Ok) return status;
-  const auto deadline = deadlineAfter(timeout);
-  std::size_t searched = 0;
-  for (;;) {
-    // Bytes stay buffered until the whole line is there: a timeout loses nothing.
-    const auto end = m_buffer.find('\n', searched);
-    if (end != std::string::npos && end < maxLength) {
-      out.assign(m_buffer, 0, end + 1);
-      m_buffer.erase(0, end + 1);
-      return PortStatus::Ok;
-    }
-    if (m_buffer.size() >= maxLength) {
-      m_buffer.erase(0, maxLength);
-      return fail(PortStatus::Error, "reply line too long");
-    }
-    searched = m_buffer.size();
-    if (const auto status = fill(deadline); status != PortStatus::Ok) return status;
-  }
 }
 
 std::size_t VirtualInstrumentPort::bytesAvailable() {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/InstrumentPort.h"
+#include "platform/BufferedPort.h"
 #include "simulator/VirtualInstrument.h"
 
 namespace ocrelis::simulator {
@@ -16,7 +16,7 @@ namespace ocrelis::simulator {
 // is sticky until the next open(), a timeout of zero or less only looks, and a very long one
 // waits without limit. isOpen() stays true after an unplug, as a file descriptor would,
 // until close().
-class VirtualInstrumentPort final : public platform::InstrumentPort {
+class VirtualInstrumentPort final : public platform::BufferedPort {
  public:
   explicit VirtualInstrumentPort(std::shared_ptr<VirtualInstrument> instrument);
   ~VirtualInstrumentPort() override;
@@ -30,28 +30,20 @@ class VirtualInstrumentPort final : public platform::InstrumentPort {
   void close() override;
 
   platform::PortStatus write(std::string_view data) override;
-  platform::PortStatus waitReadable(std::chrono::milliseconds timeout) override;
-  platform::PortStatus readByte(std::uint8_t& out, std::chrono::milliseconds timeout) override;
-  // The line, line feed included, may be at most maxLength bytes long.
-  platform::PortStatus readLine(std::string& out, std::chrono::milliseconds timeout,
-                                std::size_t maxLength) override;
   std::size_t bytesAvailable() override;
 
   void interrupt() override;
   std::string lastError() const override;
 
  private:
-  using Clock = VirtualInstrument::Clock;
-
-  platform::PortStatus precheck();
-  platform::PortStatus fill(Clock::time_point deadline);
-  platform::PortStatus fail(platform::PortStatus status, std::string message);
+  platform::PortStatus precheck() override;
+  platform::PortStatus fill(Clock::time_point deadline) override;
+  platform::PortStatus fail(platform::PortStatus status, std::string message) override;
 
   std::shared_ptr<VirtualInstrument> m_instrument;
   VirtualInstrument::SessionId m_session = 0;
   std::atomic<bool> m_interrupted{false};
   bool m_disconnected = false;
-  std::string m_buffer;
   std::string m_lastError;
 };
 

@@ -1,0 +1,52 @@
+#include "platform/BufferedPort.h"
+
+namespace ocrelis::platform {
+
+using std::chrono::milliseconds;
+
+BufferedPort::Clock::time_point BufferedPort::deadlineAfter(milliseconds timeout) {
+  const auto now = Clock::now();
+  if (timeout.count() <= 0) return now;
+  // Saturate rather than overflow the clock.
+  if (timeout >= std::chrono::duration_cast<milliseconds>(kNoDeadline - now)) return kNoDeadline;
+  return now + timeout;
+}
+
+PortStatus BufferedPort::waitReadable(milliseconds timeout) {
+  if (const auto status = precheck(); status != PortStatus::Ok) return status;
+  if (!m_buffer.empty()) return PortStatus::Ok;
+  return fill(deadlineAfter(timeout));
+}
+
+PortStatus BufferedPort::readByte(std::uint8_t& out, milliseconds timeout) {
+  if (const auto status = precheck(); status != PortStatus::Ok) return status;
+  if (m_buffer.empty()) {
+    if (const auto status = fill(deadlineAfter(timeout)); status != PortStatus::Ok) return status;
+  }
+  out = static_cast<std::uint8_t>(m_buffer.front());
+  m_buffer.erase(0, 1);
+  return PortStatus::Ok;
+}
+
+PortStatus BufferedPort::readLine(std::string& out, milliseconds timeout, std::size_t maxLength) {
+  if (const auto status = precheck(); status != PortStatus::Ok) return status;
+  const auto deadline = deadlineAfter(timeout);
+  std::size_t searched = 0;
+  for (;;) {
+    // Bytes stay buffered until the whole line is there: a timeout loses nothing.
+    const auto end = m_buffer.find('\n', searched);
+    if (end != std::string::npos && end < maxLength) {
+      out.assign(m_buffer, 0, end + 1);
+      m_buffer.erase(0, end + 1);
+      return PortStatus::Ok;
+    }
+    if (m_buffer.size() >= maxLength) {
+      m_buffer.erase(0, maxLength);
+      return fail(PortStatus::Error, "reply line too long");
+    }
+    searched = m_buffer.size();
+    if (const auto status = fill(deadline); status != PortStatus::Ok) return status;
+  }
+}
+
+}  // namespace ocrelis::platform
