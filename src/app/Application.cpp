@@ -113,6 +113,14 @@ void Application::buildScreens() {
   // The law and kinetics buttons get their screens as those are built.
 }
 
+instrument::LinkSupervisor& Application::createLink(platform::PortLister& lister) {
+  auto* link = new instrument::LinkSupervisor(m_state, *m_window, *m_menu, *m_look, *m_pictures,
+                                              m_dialogs, lister);
+  addStopper([link] { link->stop(); });
+  setLinkLoss([link] { link->perte_connexion(); });
+  return *link;
+}
+
 void Application::addStopper(std::function<void()> stop) { m_stoppers.push_back(std::move(stop)); }
 
 int Application::exec() {
@@ -208,13 +216,10 @@ int runApplication(int argc, char** argv) {
     simulatorWindow->show();
   }
 
-  auto* link = new instrument::LinkSupervisor(app.state(), *app.window(), *app.menu(), app.look(),
-                                              app.pictures(), dialogs, *lister);
-  app.addStopper([link] { link->stop(); });
-  app.setLinkLoss([link] { link->perte_connexion(); });
+  instrument::LinkSupervisor& link = app.createLink(*lister);
   if (cl->instrument == CommandLine::Instrument::Device) {
     std::string error;
-    if (!link->startOnDevice(cl->device, &error)) {
+    if (!link.startOnDevice(cl->device, &error)) {
       std::cerr << "ocrelis: cannot open " << cl->device << ": " << error << "\n";
       dialogs.error(app.window(), QStringLiteral("Ocrelis"),
                     QStringLiteral("Impossible d'ouvrir le port %1 :\n%2")
@@ -223,7 +228,7 @@ int runApplication(int argc, char** argv) {
       return 1;
     }
   } else {
-    link->start();
+    link.start();
   }
   const int rc = app.exec();
   simulatorWindow.reset();

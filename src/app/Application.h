@@ -10,6 +10,10 @@
 
 namespace ocrelis::platform {
 class Dialogs;
+class PortLister;
+}  // namespace ocrelis::platform
+namespace ocrelis::instrument {
+class LinkSupervisor;
 }
 namespace ocrelis::measure {
 class AbsorbanceMeasurement;
@@ -53,6 +57,10 @@ class Application : public QObject {
   // once, on the GUI thread, before the port is closed; it must return only when its threads
   // have ended.
   void addStopper(std::function<void()> stop);
+
+  // The instrument link on state().port_serie, found through `lister`: its workers stop at the
+  // application end, and it owns the link-loss shutdown. Not started yet.
+  instrument::LinkSupervisor& createLink(platform::PortLister& lister);
 
   // The link-loss shutdown, for the screens that talk to the instrument.
   void setLinkLoss(std::function<void()> linkLoss) { m_linkLoss = std::move(linkLoss); }

@@ -34,10 +34,7 @@ class LinkSupervisorTest : public AppFixture {
   }
   void startLink(std::vector<std::vector<platform::PortInfo>> lists) {
     m_lister = std::make_unique<FakePortLister>(std::move(lists));
-    m_link = new instrument::LinkSupervisor(state(), window(), *m_app->menu(), m_app->look(),
-                                            m_app->pictures(), dialogs, *m_lister);
-    m_app->addStopper([link = m_link] { link->stop(); });
-    m_app->setLinkLoss([link = m_link] { link->perte_connexion(); });
+    m_link = &m_app->createLink(*m_lister);
     m_link->start();
   }
   // Runs the event loop until `done` holds (or 5 s pass).

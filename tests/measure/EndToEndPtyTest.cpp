@@ -36,12 +36,8 @@ TEST(EndToEndOverAPseudoTerminal, ZeroWavelengthAbsorbanceAndSpectrum) {
   QString error;
   ASSERT_TRUE(app.startUp(options, &error)) << error.toStdString();
   platform::QtPortLister lister;
-  auto* link = new instrument::LinkSupervisor(app.state(), *app.window(), *app.menu(), app.look(),
-                                              app.pictures(), dialogs, lister);
-  app.addStopper([link] { link->stop(); });
-  app.setLinkLoss([link] { link->perte_connexion(); });
   std::string openError;
-  ASSERT_TRUE(link->startOnDevice(device, &openError)) << openError;
+  ASSERT_TRUE(app.createLink(lister).startOnDevice(device, &openError)) << openError;
 
   const auto until = std::chrono::steady_clock::now() + 10s;
   while (!app.menu()->button(MainMenu::Zero)->isEnabledState() &&
