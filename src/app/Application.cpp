@@ -166,6 +166,11 @@ int runApplication(int argc, char** argv) {
   }
 
   platform::declareSystemDpiAware();
+  // The window is laid out in screen pixels and only its fonts follow the screen's pixels per
+  // inch (scaled): the toolkit must not scale the whole window a second time.
+  if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  }
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Ocrelis"));
   QApplication::setApplicationVersion(QStringLiteral(OCRELIS_VERSION));
