@@ -225,7 +225,7 @@ int runApplication(int argc, char** argv) {
   if (cl->instrument == CommandLine::Instrument::Device) {
     std::string error;
     if (!link.startOnDevice(cl->device, &error)) {
-      std::cerr << "ocrelis: cannot open " << cl->device << ": " << error << "\n";
+      std::cerr << "ocrelis: " << error << "\n";
       dialogs.error(app.window(), QStringLiteral("Ocrelis"),
                     QStringLiteral("Impossible d'ouvrir le port %1 :\n%2")
                         .arg(QString::fromStdString(cl->device), QString::fromStdString(error)));
