@@ -10,40 +10,41 @@
 
 namespace ocrelis::app {
 
-ImageButton::ImageButton(Canvas& panel, const Spec& spec, const Look& look)
+ImageButton::ImageButton(Canvas& panel, const Config& config, const Look& look)
     : QObject(&panel),
       m_panel(panel),
-      m_at(spec.at),
-      m_background(spec.background),
+      m_at(config.at),
+      m_background(config.background),
       m_button(new QPushButton) {
-  m_button->setObjectName(spec.name);
+  m_button->setObjectName(config.name);
   m_button->setFlat(true);
   m_button->setFocusPolicy(Qt::NoFocus);
   m_button->setCursor(Qt::PointingHandCursor);
-  m_button->setIcon(QIcon(*spec.picture));
-  const QSize size = spec.picture->deviceIndependentSize().toSize();
+  m_button->setIcon(QIcon(*config.picture));
+  const QSize size = config.picture->deviceIndependentSize().toSize();
   m_button->setIconSize(size);
   m_button->setFixedSize(size);
-  const QString bg = spec.background.name();
+  const QString bg = config.background.name();
   m_button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: %1; }"
                                          "QPushButton:pressed { background: %1; }")
                               .arg(bg));
-  panel.placeWidget(m_button, spec.at);
+  panel.placeWidget(m_button, config.at);
   m_button->installEventFilter(this);
   connect(m_button, &QPushButton::clicked, this, [this] {
     if (m_enabled && m_action) m_action();
   });
 
-  m_disabledImage = panel.addPicture(spec.disabled ? *spec.disabled : *spec.picture, spec.at,
-                                     Anchor::TopLeft, {spec.name + QStringLiteral("_desactive")});
+  m_disabledImage =
+      panel.addPicture(config.disabled ? *config.disabled : *config.picture, config.at,
+                       Anchor::TopLeft, {config.name + QStringLiteral("_desactive")});
   m_disabledImage->setVisible(false);
 
-  if (!spec.captionName.isEmpty()) {
-    m_caption = new QLabel(spec.caption);
-    m_caption->setObjectName(spec.captionName);
+  if (!config.captionName.isEmpty()) {
+    m_caption = new QLabel(config.caption);
+    m_caption->setObjectName(config.captionName);
     m_caption->setFont(look.roboto(12, true));
     m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    panel.placeWidget(m_caption, spec.captionAt);
+    panel.placeWidget(m_caption, config.captionAt);
     m_caption->adjustSize();
   }
   setEnabledState(true);
@@ -63,8 +64,9 @@ void ImageButton::setEnabledState(bool enabled) {
   if (m_caption) {
     // A style sheet, since the panel's own style sheet would override a palette.
     m_caption->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
-                                 .arg(m_background.name(), enabled ? QStringLiteral("black")
-                                                                   : colours::captionDisabled.name()));
+                                 .arg(m_background.name(), enabled
+                                                               ? QStringLiteral("black")
+                                                               : colours::captionDisabled.name()));
   }
 }
 

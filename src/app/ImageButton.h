@@ -22,7 +22,7 @@ class Look;
 class ImageButton : public QObject {
   Q_OBJECT
  public:
-  struct Spec {
+  struct Config {
     QString name;             // "btn_zero"
     QPoint at;                // top-left corner on the panel
     const QPixmap* picture;   // enabled picture
@@ -33,7 +33,7 @@ class ImageButton : public QObject {
     QColor background;  // flat background, also while pressed
   };
 
-  ImageButton(Canvas& panel, const Spec& spec, const Look& look);
+  ImageButton(Canvas& panel, const Config& config, const Look& look);
 
   void setEnabledState(bool enabled);
   bool isEnabledState() const { return m_enabled; }

@@ -97,15 +97,15 @@ MainMenu::MainMenu(AppState& state, MainWindow& window, const Look& look, const 
     : QObject(&window), m_state(state), m_window(window) {
   for (int i = 0; i < kButtonCount; ++i) {
     const ButtonRow& row = kRows[i];
-    const ImageButton::Spec spec{QString::fromLatin1(row.name),
-                                 row.at,
-                                 &pictures.get(QString::fromLatin1(row.picture)),
-                                 &pictures.get(QString::fromLatin1(row.disabled)),
-                                 QString::fromLatin1(row.captionName),
-                                 QString::fromUtf8(row.caption),
-                                 row.captionAt,
-                                 colours::couleur_bk};
-    m_buttons[i] = new ImageButton(*window.menuPanel(), spec, look);
+    const ImageButton::Config config{QString::fromLatin1(row.name),
+                                     row.at,
+                                     &pictures.get(QString::fromLatin1(row.picture)),
+                                     &pictures.get(QString::fromLatin1(row.disabled)),
+                                     QString::fromLatin1(row.captionName),
+                                     QString::fromUtf8(row.caption),
+                                     row.captionAt,
+                                     colours::couleur_bk};
+    m_buttons[i] = new ImageButton(*window.menuPanel(), config, look);
   }
   m_buttons[Zero]->setOnEnter([this] { enter_btn_zero(); });
   m_buttons[Spectre]->setOnEnter([this] { enter_btn_spectre(); });
