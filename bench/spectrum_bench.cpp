@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "measure/SpectrumGraph.h"
-#include "measure/SpectrumMath.h"
+#include "measure/core/SpectrumMath.h"
 #include "plot/Figure.h"
 #include "plot/FigureExport.h"
 #include "plot/HoverCursor.h"

@@ -6,12 +6,12 @@
 #include <QPixmap>
 
 #include "app/Application.h"
-#include "app/MainWindow.h"
-#include "platform/Dialogs.h"
+#include "ui/Dialogs.h"
+#include "ui/MainWindow.h"
 
 namespace {
 
-class NoDialogs final : public ocrelis::platform::Dialogs {
+class NoDialogs final : public ocrelis::ui::Dialogs {
  public:
   bool question(QWidget*, const QString&, const QString&) override { return false; }
   void warning(QWidget*, const QString&, const QString&) override {}

@@ -11,32 +11,32 @@
 #include <cstdio>
 #include <iostream>
 
-#include "app/AppContext.h"
 #include "app/CommandLine.h"
-#include "app/Layout.h"
-#include "app/Look.h"
-#include "app/MainMenu.h"
-#include "app/MainWindow.h"
-#include "app/Pictures.h"
-#include "app/ToolTile.h"
-#include "instrument/LinkSupervisor.h"
+#include "app/LinkSupervisor.h"
+#include "core/Layout.h"
 #include "measure/AbsorbanceMeasurement.h"
 #include "measure/Spectrum.h"
 #include "measure/SpectrumTools.h"
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
-#include "platform/Dialogs.h"
 #include "platform/DpiAwareness.h"
 #include "platform/QtPortLister.h"
 #include "platform/SystemSerialPort.h"
 #include "simulator/VirtualInstrument.h"
 #include "simulator/VirtualInstrumentPort.h"
-#include "simulator/VirtualInstrumentWindow.h"
 #include "simulator/VirtualPortLister.h"
+#include "simulator_ui/VirtualInstrumentWindow.h"
+#include "ui/AppContext.h"
+#include "ui/Dialogs.h"
+#include "ui/Look.h"
+#include "ui/MainMenu.h"
+#include "ui/MainWindow.h"
+#include "ui/Pictures.h"
+#include "ui/ToolTile.h"
 
 namespace ocrelis::app {
 
-Application::Application(platform::Dialogs& dialogs) : m_dialogs(dialogs) {}
+Application::Application(ui::Dialogs& dialogs) : m_dialogs(dialogs) {}
 
 Application::~Application() { end(); }
 
@@ -49,8 +49,8 @@ bool Application::startUp(const StartOptions& options, QString* error) {
                                                : (screen ? screen->geometry().height() : 1080);
   const double dpi = options.pixelsPerInch > 0 ? options.pixelsPerInch
                                                : (screen ? screen->logicalDotsPerInch() : 96.0);
-  m_state.scale = scaleForDpi(dpi);
-  const RowLayout rows = rowsForScreenHeight(screenH);
+  m_state.scale = core::scaleForDpi(dpi);
+  const core::RowLayout rows = core::rowsForScreenHeight(screenH);
   m_state.w = 1024;
   m_state.h = rows.h;
   m_state.pad_y = rows.pad_y;
@@ -58,39 +58,40 @@ bool Application::startUp(const StartOptions& options, QString* error) {
   m_state.decalage = m_state.scale < 0.9 ? 4 : 0;
 
   // Every picture, the icon and the fonts must be readable before anything shows.
-  m_pictures = std::make_unique<Pictures>();
+  m_pictures = std::make_unique<ui::Pictures>();
   QString missing;
   if (!m_pictures->load(options.imagesFolder, &missing)) {
     if (error) *error = missing;
     return false;
   }
-  if (!Look::registerFonts(options.fontsFolder, &missing)) {
+  if (!ui::Look::registerFonts(options.fontsFolder, &missing)) {
     if (error) *error = missing;
     return false;
   }
-  m_look = std::make_unique<Look>(m_state.scale);
+  m_look = std::make_unique<ui::Look>(m_state.scale);
 
-  m_window = std::make_unique<MainWindow>(m_state, *m_look, *m_pictures, m_dialogs);
-  const Placement placement = mainWindowPlacement(screenW, screenH);
+  m_window = std::make_unique<ui::MainWindow>(m_state, *m_look, *m_pictures, m_dialogs);
+  const core::Placement placement = core::mainWindowPlacement(screenW, screenH);
   m_window->setFixedSize(placement.width, placement.height);
   m_window->move(placement.x, placement.y);
   m_window->setWindowIcon(QIcon(m_pictures->path(QStringLiteral("logo.ico"))));
 
-  m_menu = new MainMenu(m_state, *m_window, *m_look, *m_pictures);
+  m_menu = new ui::MainMenu(m_state, *m_window, *m_look, *m_pictures);
   m_menu->desactiver_btn_menu();
   buildScreens();
   // With the defaults nothing becomes enabled yet.
   m_menu->activer_btn_menu();
 
-  connect(m_window.get(), &MainWindow::applicationEndRequested, this, [this] { emit ended(); });
+  connect(m_window.get(), &ui::MainWindow::applicationEndRequested, this, [this] { emit ended(); });
   if (options.show) m_window->show();
   return true;
 }
 
 void Application::buildScreens() {
-  const AppContext context{m_state, *m_window, *m_menu, *m_look, *m_pictures, m_dialogs, [this] {
-                             if (m_linkLoss) m_linkLoss();
-                           }};
+  const ui::AppContext context{
+      m_state, *m_window, *m_menu, *m_look, *m_pictures, m_dialogs, [this] {
+        if (m_linkLoss) m_linkLoss();
+      }};
   m_zero = std::make_unique<measure::Zero>(context);
   m_wavelength = std::make_unique<measure::WavelengthSelection>(context);
   m_absorbance = std::make_unique<measure::AbsorbanceMeasurement>(context);
@@ -98,24 +99,24 @@ void Application::buildScreens() {
   m_spectrum = std::make_unique<measure::Spectrum>(context, *m_spectrumTools);
   m_spectrumTools->setBackgroundSource(
       [this]() -> const QImage& { return m_spectrum->background(); });
-  m_menu->setAction(MainMenu::Zero, [this] { m_zero->faire_le_blanc(); });
-  m_menu->setAction(MainMenu::Onde, [this] { m_wavelength->choix_longueur_onde(); });
+  m_menu->setAction(ui::MainMenu::Zero, [this] { m_zero->faire_le_blanc(); });
+  m_menu->setAction(ui::MainMenu::Onde, [this] { m_wavelength->choix_longueur_onde(); });
   // From the main menu the value is only shown.
-  m_menu->setAction(MainMenu::Absorbance, [this] { (void)m_absorbance->mesure_absorbance(); });
-  m_menu->setAction(MainMenu::Spectre, [this] { m_spectrum->faire_le_spectre(); });
-  m_window->tile(QStringLiteral("canvas_enregistrer_graphique"))->setAction([this](QPoint) {
+  m_menu->setAction(ui::MainMenu::Absorbance, [this] { (void)m_absorbance->mesure_absorbance(); });
+  m_menu->setAction(ui::MainMenu::Spectre, [this] { m_spectrum->faire_le_spectre(); });
+  m_window->tile(ui::Tile::EnregistrerGraphique)->setAction([this](QPoint) {
     m_spectrumTools->enregistrer_graphique_spectre();
   });
-  m_window->tile(QStringLiteral("canvas_cercle_chromatique"))->setAction([this](QPoint) {
+  m_window->tile(ui::Tile::CercleChromatique)->setAction([this](QPoint) {
     m_spectrumTools->cercle_chromatique();
   });
   // Not connected yet: the export tiles open the export menus, which come with the exports.
   // The law and kinetics buttons get their screens as those are built.
 }
 
-instrument::LinkSupervisor& Application::createLink(platform::PortLister& lister) {
-  auto* link = new instrument::LinkSupervisor(m_state, *m_window, *m_menu, *m_look, *m_pictures,
-                                              m_dialogs, lister);
+app::LinkSupervisor& Application::createLink(platform::PortLister& lister) {
+  auto* link =
+      new app::LinkSupervisor(m_state, *m_window, *m_menu, *m_look, *m_pictures, m_dialogs, lister);
   addStopper([link] { link->stop(); });
   setLinkLoss([link] { link->perte_connexion(); });
   return *link;
@@ -184,7 +185,7 @@ int runApplication(int argc, char** argv) {
     QApplication::installTranslator(&qtFrench);
   }
 
-  platform::QtDialogs dialogs;
+  ui::QtDialogs dialogs;
   Application app(dialogs);
 
   // The instrument: the serial ports, one given device, or the virtual instrument.
@@ -214,14 +215,14 @@ int runApplication(int argc, char** argv) {
     return 1;
   }
 
-  std::unique_ptr<simulator::VirtualInstrumentWindow> simulatorWindow;
+  std::unique_ptr<simulator_ui::VirtualInstrumentWindow> simulatorWindow;
   if (virtualInstrument) {
-    simulatorWindow = std::make_unique<simulator::VirtualInstrumentWindow>(virtualInstrument);
+    simulatorWindow = std::make_unique<simulator_ui::VirtualInstrumentWindow>(virtualInstrument);
     simulatorWindow->placeAtScreenRightEdge();
     simulatorWindow->show();
   }
 
-  instrument::LinkSupervisor& link = app.createLink(*lister);
+  app::LinkSupervisor& link = app.createLink(*lister);
   if (cl->instrument == CommandLine::Instrument::Device) {
     std::string error;
     if (!link.startOnDevice(cl->device, &error)) {

@@ -6,13 +6,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 
-namespace ocrelis::platform {
+namespace ocrelis::ui {
 class Dialogs;
+}
+namespace ocrelis::platform {
 class PortLister;
 }  // namespace ocrelis::platform
-namespace ocrelis::instrument {
+namespace ocrelis::app {
 class LinkSupervisor;
 }
 namespace ocrelis::measure {
@@ -23,12 +25,13 @@ class WavelengthSelection;
 class Zero;
 }  // namespace ocrelis::measure
 
-namespace ocrelis::app {
-
+namespace ocrelis::ui {
 class Look;
 class MainMenu;
 class MainWindow;
 class Pictures;
+}  // namespace ocrelis::ui
+namespace ocrelis::app {
 
 // Where the application finds its files and how it reaches the instrument.
 struct StartOptions {
@@ -46,7 +49,7 @@ struct StartOptions {
 class Application : public QObject {
   Q_OBJECT
  public:
-  explicit Application(platform::Dialogs& dialogs);
+  explicit Application(ui::Dialogs& dialogs);
   ~Application() override;
 
   // Start-up up to the main loop. False, with the reason, when a file it needs is missing; no
@@ -60,7 +63,7 @@ class Application : public QObject {
 
   // The instrument link on state().port_serie, found through `lister`: its workers stop at the
   // application end, and it owns the link-loss shutdown. Not started yet.
-  instrument::LinkSupervisor& createLink(platform::PortLister& lister);
+  app::LinkSupervisor& createLink(platform::PortLister& lister);
 
   // The link-loss shutdown, for the screens that talk to the instrument.
   void setLinkLoss(std::function<void()> linkLoss) { m_linkLoss = std::move(linkLoss); }
@@ -71,12 +74,12 @@ class Application : public QObject {
   // Application end: every worker stops, then the port closes. Idempotent.
   void end();
 
-  AppState& state() { return m_state; }
-  MainWindow* window() const { return m_window.get(); }
-  MainMenu* menu() const { return m_menu; }
-  const Look& look() const { return *m_look; }
-  const Pictures& pictures() const { return *m_pictures; }
-  platform::Dialogs& dialogs() const { return m_dialogs; }
+  core::AppState& state() { return m_state; }
+  ui::MainWindow* window() const { return m_window.get(); }
+  ui::MainMenu* menu() const { return m_menu; }
+  const ui::Look& look() const { return *m_look; }
+  const ui::Pictures& pictures() const { return *m_pictures; }
+  ui::Dialogs& dialogs() const { return m_dialogs; }
   measure::Zero& zero() const { return *m_zero; }
   measure::WavelengthSelection& wavelength() const { return *m_wavelength; }
   measure::AbsorbanceMeasurement& absorbance() const { return *m_absorbance; }
@@ -89,12 +92,12 @@ class Application : public QObject {
  private:
   void buildScreens();
 
-  platform::Dialogs& m_dialogs;
-  AppState m_state;
-  std::unique_ptr<Pictures> m_pictures;
-  std::unique_ptr<Look> m_look;
-  std::unique_ptr<MainWindow> m_window;
-  MainMenu* m_menu = nullptr;
+  ui::Dialogs& m_dialogs;
+  core::AppState m_state;
+  std::unique_ptr<ui::Pictures> m_pictures;
+  std::unique_ptr<ui::Look> m_look;
+  std::unique_ptr<ui::MainWindow> m_window;
+  ui::MainMenu* m_menu = nullptr;
   std::unique_ptr<measure::Zero> m_zero;
   std::unique_ptr<measure::WavelengthSelection> m_wavelength;
   std::unique_ptr<measure::AbsorbanceMeasurement> m_absorbance;

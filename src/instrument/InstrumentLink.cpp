@@ -6,7 +6,7 @@
 
 namespace ocrelis::instrument {
 
-InstrumentLink::InstrumentLink(app::AppState& state, platform::PortLister& lister,
+InstrumentLink::InstrumentLink(core::AppState& state, platform::PortLister& lister,
                                LinkEvents events, std::chrono::milliseconds scanPause)
     : m_state(state), m_lister(lister), m_events(std::move(events)), m_scanPause(scanPause) {}
 

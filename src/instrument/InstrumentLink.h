@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "platform/PortLister.h"
 
 namespace ocrelis::instrument {
@@ -33,13 +33,13 @@ struct LinkEvents {
 // the connection wait starts the model wait as its last step.
 class InstrumentLink {
  public:
-  InstrumentLink(app::AppState& state, platform::PortLister& lister, LinkEvents events,
+  InstrumentLink(core::AppState& state, platform::PortLister& lister, LinkEvents events,
                  std::chrono::milliseconds scanPause = std::chrono::milliseconds(200));
   ~InstrumentLink();  // stop()
   InstrumentLink(const InstrumentLink&) = delete;
   InstrumentLink& operator=(const InstrumentLink&) = delete;
 
-  // Step 11 of the start-up: one scan on the calling thread, then the connection wait or the
+  // The start-up's last move: one scan on the calling thread, then the connection wait or the
   // model wait on a worker. Only the first call does anything.
   void start();
   // Opens a given device without scanning (command line --port), then the model wait. Returns
@@ -56,7 +56,7 @@ class InstrumentLink {
   void startModelWaitLocked();
   void notify(const std::function<void()>& event);
 
-  app::AppState& m_state;
+  core::AppState& m_state;
   platform::PortLister& m_lister;
   const LinkEvents m_events;
   const std::chrono::milliseconds m_scanPause;

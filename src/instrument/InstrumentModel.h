@@ -8,7 +8,7 @@ namespace ocrelis::instrument {
 
 // What the model byte sent when the port opens tells about the instrument.
 struct InstrumentModel {
-  char byte;
+  char modelByte;
   std::vector<int> wavelengths;  // nm, ascending
   std::string background;        // the spectrum background picture
 };

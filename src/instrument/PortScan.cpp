@@ -4,7 +4,7 @@
 
 namespace ocrelis::instrument {
 
-void essai_connexion(app::AppState& state, platform::PortLister& lister) {
+void essai_connexion(core::AppState& state, platform::PortLister& lister) {
   state.connexion = false;
   if (!state.port_serie) return;
   platform::InstrumentPort& port = *state.port_serie;

@@ -8,6 +8,7 @@ namespace ocrelis::instrument {
 
 namespace {
 
+using platform::deadlineAfter;
 using platform::PortStatus;
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
@@ -40,15 +41,6 @@ std::vector<std::string_view> splitFields(std::string_view line) {
     if (i > start) fields.push_back(line.substr(start, i - start));
   }
   return fields;
-}
-
-Clock::time_point deadlineAfter(milliseconds timeout) {
-  const auto now = Clock::now();
-  // Saturate: a timeout of hours(1'000'000) must not wrap the clock round.
-  if (timeout >= std::chrono::duration_cast<milliseconds>(Clock::time_point::max() - now)) {
-    return Clock::time_point::max();
-  }
-  return now + timeout;
 }
 
 milliseconds remaining(Clock::time_point deadline) {

@@ -1,17 +1,17 @@
 #include "measure/AbsorbanceMeasurement.h"
 
-#include "app/AppState.h"
-#include "app/InfoBar.h"
-#include "app/Look.h"
-#include "app/MainMenu.h"
-#include "app/MainWindow.h"
+#include "core/AppState.h"
 #include "instrument/Protocol.h"
+#include "ui/InfoBar.h"
+#include "ui/Look.h"
+#include "ui/MainMenu.h"
+#include "ui/MainWindow.h"
 
 namespace ocrelis::measure {
 
-std::optional<app::Absorbance> AbsorbanceMeasurement::mesure_absorbance() {
-  app::AppState& state = m_ctx.state;
-  app::MainWindow& window = m_ctx.window;
+std::optional<core::Absorbance> AbsorbanceMeasurement::mesure_absorbance() {
+  core::AppState& state = m_ctx.state;
+  ui::MainWindow& window = m_ctx.window;
   m_ctx.menu.desactiver_btn_menu();
   window.hideSpectrumGraph();
   window.clearMessages();
@@ -23,15 +23,15 @@ std::optional<app::Absorbance> AbsorbanceMeasurement::mesure_absorbance() {
   }
   window.infoBar()->setStatus(QStringLiteral("Mesure en cours..."));
   window.drawPromptBox(QStringLiteral("Mesure de l'absorbance A"), 100, false);
-  const QStringList tags{QString::fromLatin1(app::Canvas::kMessage)};
+  const QStringList tags{QString::fromLatin1(ui::Canvas::kMessage)};
   window.medias()->addText(QStringLiteral("Longueur d'onde : "), m_ctx.look.roboto(14, true),
-                           Qt::black, QPointF(20, 370), app::Anchor::TopLeft, tags, Qt::AlignLeft);
+                           Qt::black, QPointF(20, 370), ui::Anchor::TopLeft, tags, Qt::AlignLeft);
   window.medias()->addText(
       QStringLiteral("λ = ") + QString::fromStdString(state.longueur_onde_selection),
-      m_ctx.look.calibri(16, true), Qt::red, QPointF(204, 368), app::Anchor::TopLeft, tags,
+      m_ctx.look.calibri(16, true), Qt::red, QPointF(204, 368), ui::Anchor::TopLeft, tags,
       Qt::AlignLeft);
   window.setMediaPicture(QStringLiteral("mesure_cuve"));
-  app::CanvasText* value = window.drawValueText(QStringLiteral("-.---"));
+  ui::CanvasText* value = window.drawValueText(QStringLiteral("-.---"));
   window.forceRedraw();
 
   // Only the first number of the line counts.
@@ -40,9 +40,9 @@ std::optional<app::Absorbance> AbsorbanceMeasurement::mesure_absorbance() {
     m_ctx.linkLoss();
     return std::nullopt;
   }
-  const app::Absorbance absorbance = app::absorbanceFromReading(numbers->front());
+  const core::Absorbance absorbance = core::absorbanceFromReading(numbers->front());
   window.infoBar()->setText(QStringLiteral("Mesure terminée !"));
-  value->setText(QString::fromStdString(app::threeDecimalsText(absorbance.value())));
+  value->setText(QString::fromStdString(core::threeDecimalsText(absorbance.value())));
   window.forceRedraw();
   m_ctx.menu.activer_btn_menu();
   return absorbance;

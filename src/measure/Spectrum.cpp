@@ -1,20 +1,20 @@
 #include "measure/Spectrum.h"
 
-#include "app/AppState.h"
-#include "app/InfoBar.h"
-#include "app/MainMenu.h"
-#include "app/MainWindow.h"
-#include "app/ToolTile.h"
+#include "core/AppState.h"
 #include "instrument/Protocol.h"
 #include "measure/SpectrumGraph.h"
-#include "measure/SpectrumMath.h"
 #include "measure/SpectrumTools.h"
+#include "measure/core/SpectrumMath.h"
 #include "plot/Figure.h"
 #include "plot/HoverCursor.h"
+#include "ui/InfoBar.h"
+#include "ui/MainMenu.h"
+#include "ui/MainWindow.h"
+#include "ui/ToolTile.h"
 
 namespace ocrelis::measure {
 
-Spectrum::Spectrum(app::AppContext context, SpectrumTools& tools)
+Spectrum::Spectrum(ui::AppContext context, SpectrumTools& tools)
     : m_ctx(std::move(context)), m_tools(tools) {
   plot::Figure* figure = m_ctx.window.spectrumPanel()->figure();
   m_cursor = new plot::HoverCursor(*figure, figure);
@@ -27,8 +27,8 @@ Spectrum::Spectrum(app::AppContext context, SpectrumTools& tools)
 }
 
 void Spectrum::faire_le_spectre() {
-  app::AppState& state = m_ctx.state;
-  app::MainWindow& window = m_ctx.window;
+  core::AppState& state = m_ctx.state;
+  ui::MainWindow& window = m_ctx.window;
   m_ctx.menu.desactiver_btn_menu();
   window.clearMessages();
   state.survol_btn = false;
@@ -51,7 +51,7 @@ void Spectrum::faire_le_spectre() {
   window.clearMessages();
   state.liste_absorbances_spectre = spectrumAbsorbances(*numbers, n);
 
-  app::GraphPanel* panel = window.spectrumPanel();
+  ui::GraphPanel* panel = window.spectrumPanel();
   panel->showAt(QPoint(446, state.pad_y), QPoint(30, 5));
   m_background = QImage(QString::fromStdString(state.image_spectre_fond.value_or("")));
   if (m_background.isNull() ||
@@ -68,17 +68,17 @@ void Spectrum::faire_le_spectre() {
 void Spectrum::placeTiles() {
   const int pad = m_ctx.state.pad_y;
   struct Place {
-    const char* tile;
+    ui::Tile tile;
     int dy;
     QPoint caption;
   };
   const Place places[] = {
-      {"canvas_spectre_exporter", 40, {10, 60}},
-      {"canvas_enregistrer_graphique", 130, {5, 60}},
-      {"canvas_cercle_chromatique", 235, {0, 60}},
+      {ui::Tile::SpectreExporter, 40, {10, 60}},
+      {ui::Tile::EnregistrerGraphique, 130, {5, 60}},
+      {ui::Tile::CercleChromatique, 235, {0, 60}},
   };
   for (const Place& p : places) {
-    app::ToolTile* tile = m_ctx.window.tile(QString::fromLatin1(p.tile));
+    ui::ToolTile* tile = m_ctx.window.tile(p.tile);
     tile->move(890, pad + p.dy);
     tile->placeCaption(p.caption);
     tile->show();

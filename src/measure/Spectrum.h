@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "app/AppContext.h"
+#include "ui/AppContext.h"
 
 namespace ocrelis::plot {
 class HoverCursor;
@@ -15,7 +15,7 @@ class SpectrumTools;
 // The absorption spectrum: one exchange, then the embedded graph with its three tool tiles.
 class Spectrum {
  public:
-  Spectrum(app::AppContext context, SpectrumTools& tools);
+  Spectrum(ui::AppContext context, SpectrumTools& tools);
 
   // The action of btn_spectre. Holds the GUI thread until the reply (or its time limit).
   void faire_le_spectre();
@@ -26,7 +26,7 @@ class Spectrum {
  private:
   void placeTiles();
 
-  app::AppContext m_ctx;
+  ui::AppContext m_ctx;
   SpectrumTools& m_tools;
   plot::HoverCursor* m_cursor;
   QImage m_background;

@@ -3,8 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
-#include "measure/SpectrumMath.h"
-#include "measure/Spline.h"
+#include "measure/core/SpectrumMath.h"
+#include "measure/core/Spline.h"
 #include "plot/Figure.h"
 #include "plot/HoverCursor.h"
 
@@ -21,7 +21,7 @@ constexpr double kHoverOpacity = 0.9;
 
 bool drawSpectrum(plot::Figure& figure, plot::HoverCursor& cursor, const SpectrumStyle& style,
                   const std::vector<int>& wavelengths,
-                  const std::vector<app::Absorbance>& absorbances, const QImage& background) {
+                  const std::vector<core::Absorbance>& absorbances, const QImage& background) {
   if (background.isNull() || wavelengths.empty() || wavelengths.size() != absorbances.size())
     return false;
   std::vector<double> xs(wavelengths.begin(), wavelengths.end());

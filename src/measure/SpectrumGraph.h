@@ -3,7 +3,7 @@
 #include <QImage>
 #include <vector>
 
-#include "app/Absorbance.h"
+#include "core/Absorbance.h"
 
 namespace ocrelis::plot {
 class Figure;
@@ -37,6 +37,6 @@ inline constexpr SpectrumStyle kEnlargedSpectrumStyle{5.0, 6.0, 144.0, 4.0, 15.0
 // not increase.
 bool drawSpectrum(plot::Figure& figure, plot::HoverCursor& cursor, const SpectrumStyle& style,
                   const std::vector<int>& wavelengths,
-                  const std::vector<app::Absorbance>& absorbances, const QImage& background);
+                  const std::vector<core::Absorbance>& absorbances, const QImage& background);
 
 }  // namespace ocrelis::measure

@@ -5,15 +5,15 @@
 #include <QGridLayout>
 #include <QIcon>
 
-#include "app/AppState.h"
-#include "app/Canvas.h"
-#include "app/MainWindow.h"
-#include "app/Pictures.h"
-#include "app/WindowCentring.h"
+#include "core/AppState.h"
 #include "measure/SpectrumGraph.h"
-#include "platform/Dialogs.h"
 #include "plot/FigureExport.h"
 #include "plot/PlotWindow.h"
+#include "ui/Canvas.h"
+#include "ui/Dialogs.h"
+#include "ui/MainWindow.h"
+#include "ui/Pictures.h"
+#include "ui/WindowCentring.h"
 
 namespace ocrelis::measure {
 
@@ -22,11 +22,11 @@ const QString SpectrumTools::kSaveError = QStringLiteral(
     "  - Avez-vous les droits d'accès ?");
 
 void SpectrumTools::detacher_graphique_spectre_normal() {
-  const app::AppState& state = m_ctx.state;
+  const core::AppState& state = m_ctx.state;
   if (state.liste_absorbances_spectre.empty() || !m_background) return;
   // A snapshot: a later spectrum does not change a view that is still open.
   const std::vector<int> wavelengths = state.liste_longueurs_onde;
-  const std::vector<app::Absorbance> absorbances = state.liste_absorbances_spectre;
+  const std::vector<core::Absorbance> absorbances = state.liste_absorbances_spectre;
   const QImage background = m_background();
   // Each press gets a window of its own, so no window ever shows two graphs.
   auto* view = new plot::PlotWindow(kEnlargedSpectrumStyle.widthIn, kEnlargedSpectrumStyle.heightIn,
@@ -38,7 +38,7 @@ void SpectrumTools::detacher_graphique_spectre_normal() {
 }
 
 void SpectrumTools::enregistrer_graphique_spectre() {
-  platform::Dialogs::SaveFileRequest request;
+  ui::Dialogs::SaveFileRequest request;
   request.title = QStringLiteral("Enregistrer sous...");
   // Where there is no c: drive, the user's home folder stands in for it.
   request.initialFolder =
@@ -72,12 +72,12 @@ void SpectrumTools::cercle_chromatique() {
   window->setFixedSize(706, 706);
   auto* grid = new QGridLayout(window);
   grid->setContentsMargins(3, 3, 3, 3);
-  auto* canvas = new app::Canvas(700, 700, Qt::white, 0, Qt::white, window);
+  auto* canvas = new ui::Canvas(700, 700, Qt::white, 0, Qt::white, window);
   canvas->setObjectName(QStringLiteral("canvas_cercle_chromatique_image"));
   canvas->addPicture(m_ctx.pictures.get(QStringLiteral("image_cercle_chromatique")), {350, 350},
-                     app::Anchor::Centre);
+                     ui::Anchor::Centre);
   grid->addWidget(canvas, 0, 0);
-  app::centrefenetre(window);
+  ui::centrefenetre(window);
   // The main window takes no input while the wheel is open.
   window->setWindowModality(Qt::ApplicationModal);
   window->show();

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <functional>
 
-#include "app/AppContext.h"
+#include "ui/AppContext.h"
 
 namespace ocrelis::measure {
 
@@ -11,7 +11,7 @@ namespace ocrelis::measure {
 // colour wheel. They read the spectrum and never talk to the instrument.
 class SpectrumTools {
  public:
-  explicit SpectrumTools(app::AppContext context) : m_ctx(std::move(context)) {}
+  explicit SpectrumTools(ui::AppContext context) : m_ctx(std::move(context)) {}
 
   // The background of the drawn spectrum, for the enlarged views.
   void setBackgroundSource(std::function<const QImage&()> source) {
@@ -28,7 +28,7 @@ class SpectrumTools {
   static const QString kSaveError;
 
  private:
-  app::AppContext m_ctx;
+  ui::AppContext m_ctx;
   std::function<const QImage&()> m_background;
 };
 

@@ -7,14 +7,14 @@
 #include <QMouseEvent>
 #include <QPushButton>
 
-#include "app/Canvas.h"
-#include "app/Look.h"
-#include "app/Pictures.h"
+#include "ui/Canvas.h"
+#include "ui/Look.h"
+#include "ui/Pictures.h"
 
 namespace ocrelis::measure {
 
 WavelengthDialog::WavelengthDialog(const QStringList& labels, const QString& current,
-                                   const app::Look& look, const app::Pictures& pictures,
+                                   const ui::Look& look, const ui::Pictures& pictures,
                                    QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowCloseButtonHint |
                               Qt::WindowTitleHint),
@@ -28,11 +28,11 @@ WavelengthDialog::WavelengthDialog(const QStringList& labels, const QString& cur
   auto* grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setSpacing(0);
-  auto* frame = new app::Canvas(500, 60, Qt::white, 2, app::colours::border, this);
+  auto* frame = new ui::Canvas(500, 60, Qt::white, 2, ui::colours::border, this);
   frame->setObjectName(QStringLiteral("canvas_longueur_onde"));
-  frame->addPicture(pictures.get(QStringLiteral("popup_logo_info")), {35, 30}, app::Anchor::Centre);
+  frame->addPicture(pictures.get(QStringLiteral("popup_logo_info")), {35, 30}, ui::Anchor::Centre);
   frame->addText(QStringLiteral("Sélectionnez la longueur d’onde : λ ="), look.roboto(14, false),
-                 Qt::black, {80, 20}, app::Anchor::TopLeft, {}, Qt::AlignLeft);
+                 Qt::black, {80, 20}, ui::Anchor::TopLeft, {}, Qt::AlignLeft);
   auto* frameCell = new QHBoxLayout;
   frameCell->setContentsMargins(20, 20, 20, 20);
   frameCell->addWidget(frame);

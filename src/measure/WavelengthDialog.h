@@ -6,11 +6,10 @@
 class QComboBox;
 class QPushButton;
 
-namespace ocrelis::app {
+namespace ocrelis::ui {
 class Look;
 class Pictures;
-}  // namespace ocrelis::app
-
+}  // namespace ocrelis::ui
 namespace ocrelis::measure {
 
 // The dialog that offers the instrument's wavelength labels. A mouse-button release on
@@ -19,8 +18,8 @@ namespace ocrelis::measure {
 class WavelengthDialog : public QDialog {
   Q_OBJECT
  public:
-  WavelengthDialog(const QStringList& labels, const QString& current, const app::Look& look,
-                   const app::Pictures& pictures, QWidget* mainWindow);
+  WavelengthDialog(const QStringList& labels, const QString& current, const ui::Look& look,
+                   const ui::Pictures& pictures, QWidget* mainWindow);
 
   void setOnApply(std::function<void()> apply) { m_apply = std::move(apply); }
   QString chosenLabel() const;

@@ -4,19 +4,19 @@
 #include <QPointer>
 #include <thread>
 
-#include "app/AppState.h"
-#include "app/MainMenu.h"
-#include "app/MainWindow.h"
-#include "app/StatusBar.h"
-#include "app/WindowCentring.h"
+#include "core/AppState.h"
 #include "instrument/Protocol.h"
 #include "measure/WavelengthDialog.h"
+#include "ui/MainMenu.h"
+#include "ui/MainWindow.h"
+#include "ui/StatusBar.h"
+#include "ui/WindowCentring.h"
 
 namespace ocrelis::measure {
 
 void WavelengthSelection::choix_longueur_onde() {
-  app::AppState& state = m_ctx.state;
-  app::MainWindow& window = m_ctx.window;
+  core::AppState& state = m_ctx.state;
+  ui::MainWindow& window = m_ctx.window;
   m_ctx.menu.desactiver_btn_menu();
   // A spectrum on view stays in place over the media panel.
   window.clearMessages();
@@ -32,7 +32,7 @@ void WavelengthSelection::choix_longueur_onde() {
     if (dialog) action(dialog->chosenLabel());
     if (m_ctx.window.isDestroyed() && dialog) dialog->close();
   });
-  app::centrefenetre(dialog);
+  ui::centrefenetre(dialog);
   // The main window takes no input while the dialog is open.
   dialog->setWindowModality(Qt::ApplicationModal);
   dialog->show();

@@ -3,7 +3,7 @@
 #include <QString>
 #include <chrono>
 
-#include "app/AppContext.h"
+#include "ui/AppContext.h"
 
 namespace ocrelis::measure {
 
@@ -11,7 +11,7 @@ namespace ocrelis::measure {
 // instrument.
 class WavelengthSelection {
  public:
-  explicit WavelengthSelection(app::AppContext context) : m_ctx(std::move(context)) {}
+  explicit WavelengthSelection(ui::AppContext context) : m_ctx(std::move(context)) {}
 
   // The action of btn_onde: returns once the dialog has gone and the pause has passed.
   void choix_longueur_onde();
@@ -22,7 +22,7 @@ class WavelengthSelection {
   void setPause(std::chrono::milliseconds pause) { m_pause = pause; }
 
  private:
-  app::AppContext m_ctx;
+  ui::AppContext m_ctx;
   std::chrono::milliseconds m_pause{1000};
 };
 

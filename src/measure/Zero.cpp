@@ -1,16 +1,16 @@
 #include "measure/Zero.h"
 
-#include "app/AppState.h"
-#include "app/InfoBar.h"
-#include "app/MainMenu.h"
-#include "app/MainWindow.h"
+#include "core/AppState.h"
 #include "instrument/Protocol.h"
+#include "ui/InfoBar.h"
+#include "ui/MainMenu.h"
+#include "ui/MainWindow.h"
 
 namespace ocrelis::measure {
 
 void Zero::faire_le_blanc() {
-  app::AppState& state = m_ctx.state;
-  app::MainWindow& window = m_ctx.window;
+  core::AppState& state = m_ctx.state;
+  ui::MainWindow& window = m_ctx.window;
   m_ctx.menu.desactiver_btn_menu();
   window.clearMessages();
   window.hideSpectrumGraph();
@@ -22,7 +22,7 @@ void Zero::faire_le_blanc() {
   }
   window.setMediaPicture(QStringLiteral("mesure_blanc"));
   window.drawPromptBox(QStringLiteral("Réglage du zéro"), 160, false);
-  app::CanvasText* value = window.drawValueText(QStringLiteral("-.---"));
+  ui::CanvasText* value = window.drawValueText(QStringLiteral("-.---"));
   window.infoBar()->setStatus(QStringLiteral("Mesure en cours..."));
   window.forceRedraw();
 

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "app/AppContext.h"
+#include "ui/AppContext.h"
 
 namespace ocrelis::measure {
 
 // The zero: the instrument measures the blank and acknowledges with "A".
 class Zero {
  public:
-  explicit Zero(app::AppContext context) : m_ctx(std::move(context)) {}
+  explicit Zero(ui::AppContext context) : m_ctx(std::move(context)) {}
 
   // The action of btn_zero. Holds the GUI thread until the acknowledgement (or its time limit).
   void faire_le_blanc();
 
  private:
-  app::AppContext m_ctx;
+  ui::AppContext m_ctx;
 };
 
 }  // namespace ocrelis::measure

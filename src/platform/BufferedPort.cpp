@@ -4,14 +4,6 @@ namespace ocrelis::platform {
 
 using std::chrono::milliseconds;
 
-BufferedPort::Clock::time_point BufferedPort::deadlineAfter(milliseconds timeout) {
-  const auto now = Clock::now();
-  if (timeout.count() <= 0) return now;
-  // Saturate rather than overflow the clock.
-  if (timeout >= std::chrono::duration_cast<milliseconds>(kNoDeadline - now)) return kNoDeadline;
-  return now + timeout;
-}
-
 PortStatus BufferedPort::waitReadable(milliseconds timeout) {
   if (const auto status = precheck(); status != PortStatus::Ok) return status;
   if (!m_buffer.empty()) return PortStatus::Ok;

@@ -22,9 +22,6 @@ class BufferedPort : public InstrumentPort {
   using Clock = std::chrono::steady_clock;
   static constexpr Clock::time_point kNoDeadline = Clock::time_point::max();
 
-  // Now + timeout; a timeout too long for the clock means no deadline.
-  static Clock::time_point deadlineAfter(std::chrono::milliseconds timeout);
-
   // Ok when the port can be read at all (open, not interrupted, not unplugged).
   virtual PortStatus precheck() = 0;
   // Blocks until input arrives or the deadline passes and appends it to m_buffer. Ok means at

@@ -40,4 +40,8 @@ class InstrumentPort {
   virtual std::string lastError() const = 0;
 };
 
+// Now + timeout on the steady clock; a timeout too long for the clock saturates at the clock's
+// end instead of wrapping round, and a timeout of zero or less is now.
+std::chrono::steady_clock::time_point deadlineAfter(std::chrono::milliseconds timeout);
+
 }  // namespace ocrelis::platform

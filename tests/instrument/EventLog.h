@@ -1,20 +1,20 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "instrument/InstrumentLink.h"
+#include "support/WaitUntil.h"
 
-namespace ocrelis::instrument::testing {
+namespace ocrelis::test {
 
 // Records the events in the order the workers call them.
 class EventLog {
  public:
-  LinkEvents events() {
-    LinkEvents e;
+  instrument::LinkEvents events() {
+    instrument::LinkEvents e;
     e.showConnectionNotice = [this] { add("showConnectionNotice"); };
     e.closeConnectionNotice = [this] { add("closeConnectionNotice"); };
     e.showInitNotice = [this] { add("showInitNotice"); };
@@ -26,9 +26,7 @@ class EventLog {
 
   // Waits until the log holds `count` entries.
   bool waitFor(std::size_t count) {
-    std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::seconds(10),
-                              [&] { return m_entries.size() >= count; });
+    return waitUntil([&] { return entries().size() >= count; }, std::chrono::seconds(10));
   }
 
   std::vector<std::string> entries() const {
@@ -40,12 +38,10 @@ class EventLog {
   void add(std::string entry) {
     std::lock_guard lock(m_mutex);
     m_entries.push_back(std::move(entry));
-    m_changed.notify_all();
   }
 
   mutable std::mutex m_mutex;
-  std::condition_variable m_changed;
   std::vector<std::string> m_entries;
 };
 
-}  // namespace ocrelis::instrument::testing
+}  // namespace ocrelis::test

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include "instrument/EventLog.h"
-#include "instrument/FakePortLister.h"
 #include "instrument/InstrumentLink.h"
-#include "instrument/ScriptedPort.h"
+#include "support/FakePortLister.h"
+#include "support/ScriptedPort.h"
 
 namespace ocrelis::instrument {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::EventLog;
-using testing::FakePortLister;
-using testing::ftdiPort;
-using testing::ScriptedPort;
+using test::EventLog;
+using test::FakePortLister;
+using test::ftdiPort;
+using test::ScriptedPort;
 
 using Entries = std::vector<std::string>;
 
@@ -25,7 +25,7 @@ class InstrumentLinkTest : public ::testing::Test {
     m_state.port_serie = std::move(port);
   }
 
-  app::AppState m_state;
+  core::AppState m_state;
   ScriptedPort* m_port = nullptr;
   EventLog m_log;
 };
@@ -41,7 +41,7 @@ TEST_F(InstrumentLinkTest, SetsTheModelFromItsByteAfterDroppingAsciiBeforeIt) {
       {"xyz\nB", {450, 500, 550, 570, 600, 650}, "images/spectre_fond2.png"},
   };
   for (const Case& c : cases) {
-    app::AppState state;
+    core::AppState state;
     auto owned = std::make_unique<ScriptedPort>();
     ScriptedPort& port = *owned;
     port.allowDevice("/dev/ttyUSB0");

@@ -3,11 +3,11 @@
 #include <thread>
 
 #include "instrument/EventLog.h"
-#include "instrument/FakePortLister.h"
 #include "instrument/InstrumentLink.h"
 #include "instrument/Protocol.h"
 #include "platform/PosixSerialPort.h"
-#include "platform/PseudoTerminal.h"
+#include "support/FakePortLister.h"
+#include "support/PseudoTerminal.h"
 
 // The protocol and the link workers over the real termios backend, the device played on a
 // pseudo-terminal's master side.
@@ -16,9 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using platform::PosixSerialPort;
-using platform::testing::PseudoTerminal;
-using testing::EventLog;
-using testing::FakePortLister;
+using test::EventLog;
+using test::FakePortLister;
+using test::PseudoTerminal;
 using Entries = std::vector<std::string>;
 
 class ProtocolOverPtyTest : public ::testing::Test {
@@ -66,7 +66,7 @@ class LinkOverPtyTest : public ::testing::Test {
     m_state.port_serie = std::make_unique<PosixSerialPort>();
   }
   PseudoTerminal m_pty;
-  app::AppState m_state;
+  core::AppState m_state;
   FakePortLister m_lister;
   EventLog m_log;
 };
@@ -91,7 +91,7 @@ TEST_F(LinkOverPtyTest, EndsInALinkLossWhenTheModelWaitFails) {
   const Case cases[] = {{"a byte 0xFF", false, "\xFF"}, {"the device unplugged", true, ""}};
   for (const Case& c : cases) {
     PseudoTerminal pty;
-    app::AppState state;
+    core::AppState state;
     state.port_serie = std::make_unique<PosixSerialPort>();
     EventLog log;
     InstrumentLink link(state, m_lister, log.events());

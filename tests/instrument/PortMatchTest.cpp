@@ -36,13 +36,13 @@ TEST(PortMatches, LooksForTheVendorIdsOrArduinoAnywhereAndCaseSensitively) {
 TEST(ModelForByte, GivesTheWavelengthsAndBackgroundOfEachModel) {
   const auto a = modelForByte('A');
   ASSERT_TRUE(a.has_value());
-  EXPECT_EQ(a->byte, 'A');
+  EXPECT_EQ(a->modelByte, 'A');
   EXPECT_EQ(a->wavelengths, (std::vector<int>{415, 445, 480, 515, 555, 590, 630, 680}));
   EXPECT_EQ(a->background, "images/spectre_fond.png");
 
   const auto b = modelForByte('B');
   ASSERT_TRUE(b.has_value());
-  EXPECT_EQ(b->byte, 'B');
+  EXPECT_EQ(b->modelByte, 'B');
   EXPECT_EQ(b->wavelengths, (std::vector<int>{450, 500, 550, 570, 600, 650}));
   EXPECT_EQ(b->background, "images/spectre_fond2.png");
 

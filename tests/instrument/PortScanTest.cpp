@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "instrument/FakePortLister.h"
 #include "instrument/PortScan.h"
-#include "instrument/ScriptedPort.h"
+#include "support/FakePortLister.h"
+#include "support/ScriptedPort.h"
 
 namespace ocrelis::instrument {
 namespace {
 
-using testing::FakePortLister;
-using testing::ftdiPort;
-using testing::otherPort;
-using testing::ScriptedPort;
+using test::FakePortLister;
+using test::ftdiPort;
+using test::otherPort;
+using test::ScriptedPort;
 
 TEST(EssaiConnexion, KeepsTheFirstMatchingPortThatOpens) {
   struct Case {
@@ -49,7 +49,7 @@ TEST(EssaiConnexion, KeepsTheFirstMatchingPortThatOpens) {
       {"no port at all", {}, {}, false, "", {}},
   };
   for (const Case& c : cases) {
-    app::AppState state;
+    core::AppState state;
     state.connexion = true;  // every scan clears it first
     auto port = std::make_unique<ScriptedPort>();
     for (const auto& device : c.openable) port->allowDevice(device);
@@ -66,7 +66,7 @@ TEST(EssaiConnexion, KeepsTheFirstMatchingPortThatOpens) {
 }
 
 TEST(EssaiConnexion, OpensNothingWithoutAPortObject) {
-  app::AppState state;
+  core::AppState state;
   state.connexion = true;
   FakePortLister lister({{ftdiPort("/dev/ttyUSB0")}});
   essai_connexion(state, lister);

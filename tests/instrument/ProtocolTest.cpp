@@ -3,14 +3,14 @@
 #include <thread>
 
 #include "instrument/Protocol.h"
-#include "instrument/ScriptedPort.h"
+#include "support/ScriptedPort.h"
 
 namespace ocrelis::instrument {
 namespace {
 
 using namespace std::chrono_literals;
 using platform::PortStatus;
-using testing::ScriptedPort;
+using test::ScriptedPort;
 
 constexpr auto kShort = 30ms;
 

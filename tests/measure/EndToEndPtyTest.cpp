@@ -2,10 +2,7 @@
 // a pseudo-terminal by its tool: what a user does first with a real instrument.
 #include <QTest>
 
-#include "app/AppFixture.h"
-#include "app/ImageButton.h"
-#include "app/MainMenu.h"
-#include "instrument/LinkSupervisor.h"
+#include "app/LinkSupervisor.h"
 #include "measure/AbsorbanceMeasurement.h"
 #include "measure/Spectrum.h"
 #include "measure/WavelengthSelection.h"
@@ -13,12 +10,16 @@
 #include "platform/QtPortLister.h"
 #include "platform/SystemSerialPort.h"
 #include "simulator/VirtualInstrumentTool.h"
+#include "support/AppFixture.h"
+#include "support/WaitUntil.h"
+#include "ui/ImageButton.h"
+#include "ui/MainMenu.h"
 
 namespace ocrelis::test {
 namespace {
 
 using namespace std::chrono_literals;
-using app::MainMenu;
+using ui::MainMenu;
 
 TEST(EndToEndOverAPseudoTerminal, ZeroWavelengthAbsorbanceAndSpectrum) {
   VirtualInstrumentTool tool({"--fast", "--seed", "7"});
@@ -39,11 +40,8 @@ TEST(EndToEndOverAPseudoTerminal, ZeroWavelengthAbsorbanceAndSpectrum) {
   std::string openError;
   ASSERT_TRUE(app.createLink(lister).startOnDevice(device, &openError)) << openError;
 
-  const auto until = std::chrono::steady_clock::now() + 10s;
-  while (!app.menu()->button(MainMenu::Zero)->isEnabledState() &&
-         std::chrono::steady_clock::now() < until) {
-    QTest::qWait(10);
-  }
+  test::waitUntil([&] { return app.menu()->button(MainMenu::Zero)->isEnabledState(); }, 10s,
+                  [] { QTest::qWait(10); });
   ASSERT_TRUE(app.menu()->button(MainMenu::Zero)->isEnabledState());
   EXPECT_EQ(app.state().liste_longueurs_onde.size(), 8u);
 

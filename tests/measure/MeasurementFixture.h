@@ -1,15 +1,13 @@
 #pragma once
 
-#include "app/AppFixture.h"
-#include "app/Canvas.h"
-#include "app/ImageButton.h"
-#include "app/MainMenu.h"
-#include "instrument/ScriptedPort.h"
 #include "measure/WavelengthSelection.h"
+#include "support/AppFixture.h"
+#include "support/ScriptedPort.h"
+#include "ui/Canvas.h"
+#include "ui/ImageButton.h"
+#include "ui/MainMenu.h"
 
 namespace ocrelis::test {
-
-using instrument::testing::ScriptedPort;
 
 // The main window with an open scripted instrument; the link-loss shutdown is only counted.
 class MeasurementTest : public AppFixture {
@@ -29,21 +27,21 @@ class MeasurementTest : public AppFixture {
     m_app->menu()->activer_btn_menu();
   }
 
-  app::CanvasText* valueText() {
-    for (QGraphicsItem* item : window().medias()->itemsTagged(app::Canvas::kMessage)) {
-      auto* text = dynamic_cast<app::CanvasText*>(item);
+  ui::CanvasText* valueText() {
+    for (QGraphicsItem* item : window().medias()->itemsTagged(ui::Canvas::kMessage)) {
+      auto* text = dynamic_cast<ui::CanvasText*>(item);
       if (text && text->font().pointSize() == 36) return text;
     }
     return nullptr;
   }
   QStringList messageTexts() {
     QStringList texts;
-    for (QGraphicsItem* item : window().medias()->itemsTagged(app::Canvas::kMessage)) {
-      if (auto* text = dynamic_cast<app::CanvasText*>(item)) texts << text->text();
+    for (QGraphicsItem* item : window().medias()->itemsTagged(ui::Canvas::kMessage)) {
+      if (auto* text = dynamic_cast<ui::CanvasText*>(item)) texts << text->text();
     }
     return texts;
   }
-  bool enabled(app::MainMenu::Button b) { return m_app->menu()->button(b)->isEnabledState(); }
+  bool enabled(ui::MainMenu::Button b) { return m_app->menu()->button(b)->isEnabledState(); }
 
   ScriptedPort* m_port = nullptr;
   int m_linkLosses = 0;

@@ -4,22 +4,22 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/AppFixture.h"
-#include "app/Canvas.h"
-#include "app/ImageButton.h"
-#include "app/InfoBar.h"
-#include "app/MainMenu.h"
-#include "app/StatusBar.h"
 #include "measure/AbsorbanceMeasurement.h"
 #include "measure/MeasurementFixture.h"
 #include "measure/WavelengthDialog.h"
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
+#include "support/AppFixture.h"
+#include "ui/Canvas.h"
+#include "ui/ImageButton.h"
+#include "ui/InfoBar.h"
+#include "ui/MainMenu.h"
+#include "ui/StatusBar.h"
 
 namespace ocrelis::test {
 namespace {
 
-using app::MainMenu;
+using ui::MainMenu;
 
 using ZeroTest = MeasurementTest;
 
@@ -38,7 +38,7 @@ TEST_F(ZeroTest, DropsBytesBeforeTheAcknowledgementAndEnablesTheNextSteps) {
   EXPECT_TRUE(messageTexts().contains("Réglage du zéro"));
   EXPECT_EQ(window().mediaPictureRole(), "mesure_blanc");
   EXPECT_EQ(window().infoBar()->text(), "Le réglage du zéro est terminé !");
-  EXPECT_EQ(window().infoBar()->style(), app::InfoBar::Style::Status);
+  EXPECT_EQ(window().infoBar()->style(), ui::InfoBar::Style::Status);
   EXPECT_FALSE(window().spectrumPanel()->isVisible());
   EXPECT_TRUE(enabled(MainMenu::Zero));
   EXPECT_TRUE(enabled(MainMenu::Spectre));
@@ -117,16 +117,16 @@ TEST_F(AbsorbanceTest, DrawsTheMeasurementScreen) {
   m_port->feed("100\n");
   ASSERT_TRUE(m_app->absorbance().mesure_absorbance().has_value());
   EXPECT_EQ(window().mediaPictureRole(), "mesure_cuve");
-  QMap<QString, app::CanvasText*> texts;
-  for (QGraphicsItem* item : window().medias()->itemsTagged(app::Canvas::kMessage)) {
-    if (auto* t = dynamic_cast<app::CanvasText*>(item)) texts[t->text()] = t;
+  QMap<QString, ui::CanvasText*> texts;
+  for (QGraphicsItem* item : window().medias()->itemsTagged(ui::Canvas::kMessage)) {
+    if (auto* t = dynamic_cast<ui::CanvasText*>(item)) texts[t->text()] = t;
   }
   ASSERT_TRUE(texts.contains("Mesure de l'absorbance A"));
   EXPECT_EQ(texts["Mesure de l'absorbance A"]->pos(), QPointF(100, 30));
   ASSERT_TRUE(texts.contains("Longueur d'onde : "));
   EXPECT_EQ(texts["Longueur d'onde : "]->pos(), QPointF(20, 370));
   ASSERT_TRUE(texts.contains("λ = 590 nm"));
-  app::CanvasText* wavelength = texts["λ = 590 nm"];
+  ui::CanvasText* wavelength = texts["λ = 590 nm"];
   EXPECT_EQ(wavelength->pos(), QPointF(204, 368));
   EXPECT_EQ(wavelength->colour(), QColor(Qt::red));
   EXPECT_TRUE(wavelength->font().bold());

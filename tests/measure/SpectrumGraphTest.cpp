@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "measure/SpectrumGraph.h"
-#include "measure/SpectrumMath.h"
-#include "measure/Spline.h"
+#include "measure/core/SpectrumMath.h"
+#include "measure/core/Spline.h"
 #include "plot/Figure.h"
 #include "plot/FigureExport.h"
 #include "plot/HoverCursor.h"
@@ -20,7 +20,7 @@ namespace {
 const std::vector<int> kEight{415, 445, 480, 515, 555, 590, 630, 680};
 const std::vector<int> kSix{450, 500, 550, 570, 600, 650};
 
-std::vector<app::Absorbance> fromReadings(const std::vector<double>& readings) {
+std::vector<core::Absorbance> fromReadings(const std::vector<double>& readings) {
   return spectrumAbsorbances(readings, readings.size());
 }
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "measure/SpectrumMath.h"
+#include "measure/core/SpectrumMath.h"
 
 namespace ocrelis::measure {
 namespace {
 
-using app::Absorbance;
+using core::Absorbance;
 
 TEST(SpectrumAbsorbances, DividesByAThousandAndZeroesReadingsAtOrBelowSixty) {
   struct Case {

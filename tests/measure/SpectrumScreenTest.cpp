@@ -5,19 +5,19 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/InfoBar.h"
-#include "app/ToolTile.h"
 #include "measure/MeasurementFixture.h"
 #include "measure/Spectrum.h"
 #include "measure/SpectrumTools.h"
 #include "plot/Figure.h"
 #include "plot/HoverCursor.h"
 #include "plot/PlotWindow.h"
+#include "ui/InfoBar.h"
+#include "ui/ToolTile.h"
 
 namespace ocrelis::test {
 namespace {
 
-using app::Absorbance;
+using core::Absorbance;
 
 class SpectrumScreenTest : public MeasurementTest {
  protected:
@@ -59,9 +59,9 @@ TEST_F(SpectrumScreenTest, MeasuresDrawsAndPlacesTheTiles) {
   EXPECT_EQ(state().liste_absorbances_spectre, expected);
   EXPECT_FALSE(state().survol_btn);
   EXPECT_EQ(window().infoBar()->text(), "Mesure terminée !");
-  EXPECT_EQ(window().infoBar()->style(), app::InfoBar::Style::Status);
+  EXPECT_EQ(window().infoBar()->style(), ui::InfoBar::Style::Status);
 
-  app::GraphPanel* panel = window().spectrumPanel();
+  ui::GraphPanel* panel = window().spectrumPanel();
   EXPECT_TRUE(panel->isVisible());
   EXPECT_EQ(inCentre(panel), QPoint(446, state().pad_y));
   EXPECT_EQ(figure().mapTo(panel, QPoint(0, 0)), QPoint(30, 5));
@@ -71,21 +71,23 @@ TEST_F(SpectrumScreenTest, MeasuresDrawsAndPlacesTheTiles) {
   EXPECT_EQ(figure().title(), "Spectre d'absorption");
 
   struct Tile {
+    ui::Tile which;
     const char* name;
     int dy;
     QPoint caption;
   };
-  const Tile tiles[] = {{"canvas_spectre_exporter", 40, {10, 60}},
-                        {"canvas_enregistrer_graphique", 130, {5, 60}},
-                        {"canvas_cercle_chromatique", 235, {0, 60}}};
+  const Tile tiles[] = {
+      {ui::Tile::SpectreExporter, "canvas_spectre_exporter", 40, {10, 60}},
+      {ui::Tile::EnregistrerGraphique, "canvas_enregistrer_graphique", 130, {5, 60}},
+      {ui::Tile::CercleChromatique, "canvas_cercle_chromatique", 235, {0, 60}}};
   for (const Tile& t : tiles) {
-    app::ToolTile* tile = window().tile(t.name);
+    ui::ToolTile* tile = window().tile(t.which);
     EXPECT_TRUE(tile->isVisible()) << t.name;
     EXPECT_EQ(inCentre(tile), QPoint(890, state().pad_y + t.dy)) << t.name;
     EXPECT_EQ(tile->caption()->mapTo(tile, QPoint(0, 0)), t.caption) << t.name;
     EXPECT_TRUE(tile->caption()->isVisible());
   }
-  EXPECT_TRUE(m_app->menu()->button(app::MainMenu::Spectre)->isEnabledState());
+  EXPECT_TRUE(m_app->menu()->button(ui::MainMenu::Spectre)->isEnabledState());
 }
 
 TEST_F(SpectrumScreenTest, FailuresEndInTheLinkLossAndKeepTheLastSpectrum) {

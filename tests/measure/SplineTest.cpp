@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "measure/Spline.h"
+#include "measure/core/Spline.h"
 
 namespace ocrelis::measure {
 namespace {

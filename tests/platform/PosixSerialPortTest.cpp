@@ -8,13 +8,14 @@
 #include <thread>
 
 #include "platform/PosixSerialPort.h"
-#include "platform/PseudoTerminal.h"
+#include "support/PseudoTerminal.h"
+#include "support/WaitUntil.h"
 
 namespace ocrelis::platform {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::PseudoTerminal;
+using test::PseudoTerminal;
 
 constexpr auto kLong = std::chrono::milliseconds(std::chrono::hours(1));
 
@@ -27,12 +28,7 @@ class PosixSerialPortTest : public ::testing::Test {
 
   // Waits until the driver holds `count` bytes (pty input arrives through a work queue).
   bool waitForBytes(std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (m_port.bytesAvailable() < count) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return test::waitUntil([&] { return m_port.bytesAvailable() >= count; }, 2s);
   }
 
   PseudoTerminal m_pty;

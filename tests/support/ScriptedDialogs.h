@@ -4,13 +4,13 @@
 #include <deque>
 #include <vector>
 
-#include "platform/Dialogs.h"
+#include "ui/Dialogs.h"
 
 namespace ocrelis::test {
 
 // Records every dialog the program opens and answers from queues: questions from
 // `answers` (no when empty), save dialogs from `savePaths` (cancel when empty).
-class ScriptedDialogs final : public platform::Dialogs {
+class ScriptedDialogs final : public ui::Dialogs {
  public:
   struct Call {
     QString kind;  // "question", "warning", "error", "saveFile"

@@ -1,0 +1,81 @@
+#include "ui/ImageButton.h"
+
+#include <QEvent>
+#include <QGraphicsPixmapItem>
+#include <QLabel>
+#include <QPushButton>
+
+#include "ui/Canvas.h"
+#include "ui/Look.h"
+
+namespace ocrelis::ui {
+
+ImageButton::ImageButton(Canvas& panel, const Config& config, const Look& look)
+    : QObject(&panel),
+      m_panel(panel),
+      m_at(config.at),
+      m_background(config.background),
+      m_button(new QPushButton) {
+  m_button->setObjectName(config.name);
+  m_button->setFlat(true);
+  m_button->setFocusPolicy(Qt::NoFocus);
+  m_button->setCursor(Qt::PointingHandCursor);
+  m_button->setIcon(QIcon(*config.picture));
+  const QSize size = config.picture->deviceIndependentSize().toSize();
+  m_button->setIconSize(size);
+  m_button->setFixedSize(size);
+  const QString bg = config.background.name();
+  m_button->setStyleSheet(QStringLiteral("QPushButton { border: none; padding: 0; background: %1; }"
+                                         "QPushButton:pressed { background: %1; }")
+                              .arg(bg));
+  panel.placeWidget(m_button, config.at);
+  m_button->installEventFilter(this);
+  connect(m_button, &QPushButton::clicked, this, [this] {
+    if (m_enabled && m_action) m_action();
+  });
+
+  m_disabledImage =
+      panel.addPicture(config.disabled ? *config.disabled : *config.picture, config.at,
+                       Anchor::TopLeft, {config.name + QStringLiteral("_desactive")});
+  m_disabledImage->setVisible(false);
+
+  if (!config.captionName.isEmpty()) {
+    m_caption = new QLabel(config.caption);
+    m_caption->setObjectName(config.captionName);
+    m_caption->setFont(look.roboto(12, true));
+    m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    panel.placeWidget(m_caption, config.captionAt);
+    m_caption->adjustSize();
+  }
+  setEnabledState(true);
+}
+
+void ImageButton::setCaptionText(const QString& text) {
+  if (!m_caption) return;
+  m_caption->setText(text);
+  m_caption->adjustSize();
+}
+
+void ImageButton::setEnabledState(bool enabled) {
+  m_enabled = enabled;
+  m_button->setEnabled(enabled);
+  m_button->setVisible(enabled);
+  m_disabledImage->setVisible(!enabled);
+  if (m_caption) {
+    // A style sheet, since the panel's own style sheet would override a palette.
+    m_caption->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; }")
+                                 .arg(m_background.name(), enabled
+                                                               ? QStringLiteral("black")
+                                                               : colours::captionDisabled.name()));
+  }
+}
+
+bool ImageButton::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_button && m_enabled) {
+    if (event->type() == QEvent::Enter && m_onEnter) m_onEnter();
+    if (event->type() == QEvent::Leave && m_onLeave) m_onLeave();
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+}  // namespace ocrelis::ui

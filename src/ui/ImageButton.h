@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPoint>
+#include <functional>
+
+class QGraphicsPixmapItem;
+class QLabel;
+class QPixmap;
+class QPushButton;
+
+namespace ocrelis::ui {
+
+class Canvas;
+class Look;
+
+// A flat picture button on a menu panel with its greyed image and its caption. Enabled: the
+// button stands over the greyed image and the caption is black. Disabled: the button is taken
+// off the panel (no clicks, no pointer events), the greyed image shows and the caption is
+// #525252.
+class ImageButton : public QObject {
+  Q_OBJECT
+ public:
+  struct Config {
+    QString name;             // "btn_zero"
+    QPoint at;                // top-left corner on the panel
+    const QPixmap* picture;   // enabled picture
+    const QPixmap* disabled;  // greyed image, or nullptr when the button's own picture serves
+    QString captionName;      // "icone_titre_11", or empty for no caption
+    QString caption;
+    QPoint captionAt;
+    QColor background;  // flat background, also while pressed
+  };
+
+  ImageButton(Canvas& panel, const Config& config, const Look& look);
+
+  void setEnabledState(bool enabled);
+  bool isEnabledState() const { return m_enabled; }
+
+  void setAction(std::function<void()> action) { m_action = std::move(action); }
+  void setOnEnter(std::function<void()> handler) { m_onEnter = std::move(handler); }
+  void setOnLeave(std::function<void()> handler) { m_onLeave = std::move(handler); }
+
+  QPushButton* button() const { return m_button; }
+  QGraphicsPixmapItem* disabledImage() const { return m_disabledImage; }
+  QLabel* caption() const { return m_caption; }
+  void setCaptionText(const QString& text);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  Canvas& m_panel;
+  QPoint m_at;
+  QColor m_background;
+  QPushButton* m_button;
+  QGraphicsPixmapItem* m_disabledImage;
+  QLabel* m_caption = nullptr;
+  bool m_enabled = true;
+  std::function<void()> m_action;
+  std::function<void()> m_onEnter;
+  std::function<void()> m_onLeave;
+};
+
+}  // namespace ocrelis::ui

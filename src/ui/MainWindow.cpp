@@ -1,0 +1,212 @@
+#include "ui/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QLabel>
+
+#include "core/AppState.h"
+#include "plot/Figure.h"
+#include "ui/Dialogs.h"
+#include "ui/InfoBar.h"
+#include "ui/Look.h"
+#include "ui/Pictures.h"
+#include "ui/StatusBar.h"
+#include "ui/ToolTile.h"
+
+namespace ocrelis::ui {
+
+namespace {
+constexpr int kWidth = 1024;
+constexpr int kSideInset = 38;
+constexpr int kTitleHeight = 70 + 2 * 2;
+constexpr int kCentreHeight = 435;
+constexpr int kInfoHeight = 100 + 2 * 2 + 2 * 2;
+constexpr int kStatusHeight = 25;
+
+const QString kIntroInfo = QStringLiteral(
+    "Un spectrophotomètre permet de mesurer l'absorbance d'une espèce chimique colorée, "
+    "\nc'est-à-dire sa capacité à absorber la lumière qui la traverse.");
+}  // namespace
+
+GraphPanel::GraphPanel(const QString& name, double figureWidthIn, double figureHeightIn,
+                       const QString& figureName, QWidget* parent)
+    : Canvas(536, 401, Qt::white, 2, colours::border, parent),
+      m_figure(new plot::Figure(figureWidthIn, figureHeightIn, plot::Figure::kEmbeddedDpi)) {
+  setObjectName(name);
+  m_figure->setObjectName(figureName);
+  m_figure->setGrid(true);
+  placeWidget(m_figure, {2, 2});
+  m_figure->render();
+  hide();
+}
+
+void GraphPanel::showAt(QPoint panelAt, QPoint figureAt) {
+  move(panelAt);
+  placeWidget(m_figure, figureAt);
+  m_figure->show();
+  show();
+  raise();
+}
+
+MainWindow::MainWindow(core::AppState& state, const Look& look, const Pictures& pictures,
+                       ui::Dialogs& dialogs)
+    : m_state(state), m_look(look), m_pictures(pictures), m_dialogs(dialogs) {
+  setObjectName(QStringLiteral("fenetre_principale"));
+  setWindowTitle(QStringLiteral("Ocrelis"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, colours::couleur_bk);
+  setPalette(pal);
+  buildRows();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildRows() {
+  const int pad = m_state.pad_y;
+  m_fenetre = new QWidget(this);
+  m_fenetre->setObjectName(QStringLiteral("fenetre"));
+  m_fenetre->setGeometry(0, 0, kWidth, m_state.h);
+  m_fenetre->setStyleSheet(QStringLiteral("QWidget#fenetre { background: #817979; }"));
+
+  int y = 0;
+  m_marge = new QWidget(m_fenetre);
+  m_marge->setObjectName(QStringLiteral("canvas_marge"));
+  m_marge->setGeometry(0, y, kWidth, m_state.margey);
+  m_marge->setStyleSheet(QStringLiteral("background: #817979;"));
+  y += m_state.margey + pad;
+
+  m_titre = new Canvas(kWidth - 2 * kSideInset - 4, 70, colours::couleur_bk, 2, colours::border,
+                       m_fenetre);
+  m_titre->setObjectName(QStringLiteral("canvas_titre"));
+  m_titre->move(kSideInset, y);
+  m_labelTitre = new QLabel(QStringLiteral("Ocrelis"));
+  m_labelTitre->setObjectName(QStringLiteral("label_titre"));
+  m_labelTitre->setFont(m_look.roboto(32, true));
+  m_labelTitre->setStyleSheet(QStringLiteral("color: #FFAE00; background: #817979;"));
+  m_titre->placeWidgetCentred(m_labelTitre, {474, 35});
+  y += kTitleHeight + pad;
+
+  m_centre = new QWidget(m_fenetre);
+  m_centre->setObjectName(QStringLiteral("frame_centre"));
+  m_centre->setGeometry(0, y, kWidth, kCentreHeight);
+  m_centre->setStyleSheet(QStringLiteral("QWidget#frame_centre { background: #817979; }"));
+  buildCentre();
+  y += kCentreHeight + pad;
+
+  m_infoBar = new InfoBar(m_look, m_pictures, m_fenetre);
+  m_infoBar->setGeometry(kSideInset, y, kWidth - 2 * kSideInset, kInfoHeight);
+  m_infoBar->setHelp(kIntroInfo);
+  y += kInfoHeight + pad + (pad - 13);
+
+  m_statusBar = new StatusBar(m_look, m_pictures, m_fenetre);
+  m_statusBar->move(0, y);
+
+  // Drawn over the rows: the logo overlaps the left end of the title bar.
+  m_logoApp = new Canvas(117, 115, Qt::transparent, 0, Qt::transparent, m_fenetre);
+  m_logoApp->setObjectName(QStringLiteral("canvas_image_logo_app"));
+  m_logoApp->addPicture(m_pictures.get(QStringLiteral("logo_app")), {0, 0}, Anchor::TopLeft);
+  m_logoApp->move(20, pad - 19 + m_state.margey);
+  m_logoApp->raise();
+}
+
+void MainWindow::buildCentre() {
+  const int pad = m_state.pad_y;
+  m_menu = new Canvas(380, 401, colours::couleur_bk, 2, colours::border, m_centre);
+  m_menu->setObjectName(QStringLiteral("canvas_menu"));
+  m_menu->move(38, pad);
+
+  m_medias = new Canvas(536, 401, Qt::white, 2, colours::border, m_centre);
+  m_medias->setObjectName(QStringLiteral("canvas_medias"));
+  m_medias->move(446, pad);
+  m_imageCanvas = m_medias->addPicture(m_pictures.get(QStringLiteral("image_intro")), {0, 0},
+                                       Anchor::TopLeft, {QStringLiteral("image_canvas")});
+  m_mediaRole = QStringLiteral("image_intro");
+
+  // Created in this order so that the spectrum panel lies above the two others.
+  m_loi = new GraphPanel(QStringLiteral("canvas_graphique_loi"), 5.36, 3.77,
+                         QStringLiteral("legraphique_loi"), m_centre);
+  m_cinetique = new GraphPanel(QStringLiteral("canvas_graphique_cinetique"), 5.36, 3.77,
+                               QStringLiteral("legraphique_cinetique"), m_centre);
+  m_spectre = new GraphPanel(QStringLiteral("canvas_graphique_spectre"), 4.2, 3.9,
+                             QStringLiteral("legraphique_spectre"), m_centre);
+
+  const QPixmap& exporter = m_pictures.get(QStringLiteral("logo_exporter"));
+  m_tiles = {
+      new ToolTile(QStringLiteral("canvas_cinetique"), 70, 80, exporter,
+                   QStringLiteral("titre_exporter_cinetique"), QStringLiteral("Exporter"), m_look,
+                   m_centre),
+      new ToolTile(QStringLiteral("canvas_loi_exporter"), 70, 80, exporter,
+                   QStringLiteral("titre_exporter_loi"), QStringLiteral("Exporter"), m_look,
+                   m_centre),
+      new ToolTile(QStringLiteral("canvas_spectre_exporter"), 84, 80, exporter,
+                   QStringLiteral("titre_exporter_spectre1"), QStringLiteral("Exporter"), m_look,
+                   m_centre),
+      new ToolTile(QStringLiteral("canvas_enregistrer_graphique"), 84, 100,
+                   m_pictures.get(QStringLiteral("logo_enregistrer")),
+                   QStringLiteral("titre_enregistrer_graphique"),
+                   QStringLiteral("Enregistrer\nle spectre"), m_look, m_centre),
+      new ToolTile(QStringLiteral("canvas_cercle_chromatique"), 84, 100,
+                   m_pictures.get(QStringLiteral("logo_chromatique")),
+                   QStringLiteral("titre_cercle_chromatique"),
+                   QStringLiteral("Cercle\nchromatique"), m_look, m_centre),
+  };
+}
+
+QRect MainWindow::infoRowGeometry() const { return m_infoBar->geometry(); }
+
+void MainWindow::setMediaPicture(const QString& role) {
+  m_imageCanvas->setPixmap(m_pictures.get(role));
+  m_mediaRole = role;
+}
+
+void MainWindow::clearMessages() { m_medias->deleteTag(QString::fromLatin1(Canvas::kMessage)); }
+
+void MainWindow::drawPromptBox(const QString& title, int titleX, bool twoLines) {
+  const QStringList tags{QString::fromLatin1(Canvas::kMessage)};
+  m_medias->addRectangle(QRectF(QPointF(20, 20), QPointF(515, twoLines ? 100 : 70)),
+                         colours::promptFill, colours::border, 2, tags);
+  m_medias->addText(title, m_look.roboto(20, true), colours::bleu, QPointF(titleX, 30),
+                    Anchor::TopLeft, tags, Qt::AlignHCenter);
+}
+
+CanvasText* MainWindow::drawValueText(const QString& text) {
+  return m_medias->addText(text, m_look.roboto(36, true), Qt::black, QPointF(442, 236),
+                           Anchor::Centre, {QString::fromLatin1(Canvas::kMessage)});
+}
+
+void MainWindow::forceRedraw() {
+  // Scene changes reach the views through queued updates: let them through, then paint.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  repaint();
+}
+
+void MainWindow::hideSpectrumGraph() {
+  m_spectre->hide();
+  for (Tile t : {Tile::SpectreExporter, Tile::EnregistrerGraphique, Tile::CercleChromatique}) {
+    tile(t)->hide();
+  }
+}
+
+void MainWindow::fermer_fenetre() {
+  if (m_dialogs.question(this, QStringLiteral("Ocrelis"),
+                         QStringLiteral("Souhaitez-vous quitter cette application ?"))) {
+    destroyWindow();
+  }
+}
+
+void MainWindow::destroyWindow() {
+  if (m_destroyed) return;
+  m_destroyed = true;
+  hide();
+  emit applicationEndRequested();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  // The window goes only through destroyWindow(); a close request asks first.
+  event->ignore();
+  if (!m_destroyed) fermer_fenetre();
+}
+
+}  // namespace ocrelis::ui

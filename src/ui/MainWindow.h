@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "ui/Canvas.h"
+
+class QLabel;
+
+namespace ocrelis::ui {
+class Dialogs;
+}
+namespace ocrelis::plot {
+class Figure;
+}
+
+namespace ocrelis::core {
+struct AppState;
+}
+namespace ocrelis::ui {
+
+class InfoBar;
+class Look;
+class Pictures;
+class StatusBar;
+class ToolTile;
+
+// The tool tiles beside the graph panels, in the order they are created.
+enum class Tile {
+  Cinetique,
+  LoiExporter,
+  SpectreExporter,
+  EnregistrerGraphique,
+  CercleChromatique
+};
+inline constexpr std::size_t kTileCount = 5;
+
+// A white panel of the centre area holding one embedded figure; placed over the media panel
+// by the screen that fills it.
+class GraphPanel : public Canvas {
+  Q_OBJECT
+ public:
+  GraphPanel(const QString& name, double figureWidthIn, double figureHeightIn,
+             const QString& figureName, QWidget* parent);
+  plot::Figure* figure() const { return m_figure; }
+  // Shows the panel at its place and the figure at `figureAt` inside it.
+  void showAt(QPoint panelAt, QPoint figureAt);
+
+ private:
+  plot::Figure* m_figure;
+};
+
+// The one main window: margin strip, title bar, centre area (menu panel, media panel, graph
+// panels, tool tiles), info bar and status bar, at fixed places computed from the screen.
+class MainWindow : public QWidget {
+  Q_OBJECT
+ public:
+  MainWindow(core::AppState& state, const Look& look, const Pictures& pictures,
+             ui::Dialogs& dialogs);
+  ~MainWindow() override;
+
+  // Row geometry inside `fenetre`, for the screens that swap a row (law screen).
+  QRect infoRowGeometry() const;
+
+  // Media panel
+  Canvas* medias() const { return m_medias; }
+  void setMediaPicture(const QString& role);
+  QString mediaPictureRole() const { return m_mediaRole; }
+  void clearMessages();
+  // A prompt box: a grey rectangle from (20, 20) to (515, 70) or (515, 100) and a blue title.
+  void drawPromptBox(const QString& title, int titleX, bool twoLines);
+  // The large measured value centred on (442, 236) of the media panel.
+  CanvasText* drawValueText(const QString& text);
+  // Forces pending drawing of the whole window to the screen now, before the GUI thread
+  // blocks on the instrument. User input stays queued.
+  void forceRedraw();
+
+  InfoBar* infoBar() const { return m_infoBar; }
+  StatusBar* statusBar() const { return m_statusBar; }
+  Canvas* menuPanel() const { return m_menu; }
+  QWidget* centreArea() const { return m_centre; }
+  QWidget* fenetre() const { return m_fenetre; }
+
+  GraphPanel* spectrumPanel() const { return m_spectre; }
+  GraphPanel* lawPanel() const { return m_loi; }
+  GraphPanel* kineticsPanel() const { return m_cinetique; }
+  ToolTile* tile(Tile which) const { return m_tiles[static_cast<std::size_t>(which)]; }
+  // Hides the spectrum graph panel and its three tool tiles; the data stay.
+  void hideSpectrumGraph();
+
+  // The close confirmation, bound to the window's close request.
+  void fermer_fenetre();
+  // Application end: the window goes and the main loop stops. No confirmation.
+  void destroyWindow();
+  bool isDestroyed() const { return m_destroyed; }
+
+ signals:
+  void applicationEndRequested();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void buildRows();
+  void buildCentre();
+
+  core::AppState& m_state;
+  const Look& m_look;
+  const Pictures& m_pictures;
+  ui::Dialogs& m_dialogs;
+
+  QWidget* m_fenetre = nullptr;
+  QWidget* m_marge = nullptr;
+  Canvas* m_titre = nullptr;
+  QLabel* m_labelTitre = nullptr;
+  QWidget* m_centre = nullptr;
+  Canvas* m_menu = nullptr;
+  Canvas* m_medias = nullptr;
+  QGraphicsPixmapItem* m_imageCanvas = nullptr;
+  QString m_mediaRole;
+  GraphPanel* m_loi = nullptr;
+  GraphPanel* m_cinetique = nullptr;
+  GraphPanel* m_spectre = nullptr;
+  std::array<ToolTile*, kTileCount> m_tiles{};
+  Canvas* m_logoApp = nullptr;
+  InfoBar* m_infoBar = nullptr;
+  StatusBar* m_statusBar = nullptr;
+  bool m_destroyed = false;
+};
+
+}  // namespace ocrelis::ui

@@ -1,0 +1,29 @@
+#include "ui/StatusBar.h"
+
+#include "ui/Look.h"
+#include "ui/Pictures.h"
+
+namespace ocrelis::ui {
+
+QString StatusBar::creditLine() {
+  return QStringLiteral("Ocrelis, version %1").arg(QStringLiteral(OCRELIS_VERSION));
+}
+
+StatusBar::StatusBar(const Look& look, const Pictures& pictures, QWidget* parent)
+    : Canvas(1024, 25, Qt::white, 0, Qt::white, parent) {
+  setObjectName(QStringLiteral("canvas_deco"));
+  addPicture(pictures.get(QStringLiteral("spectre_deco")), {0, 0}, Anchor::TopLeft);
+  m_wavelength = addText(QString::fromUtf8(kNoWavelength), look.roboto(12, true), Qt::black,
+                         {10, 4}, Anchor::TopLeft, {}, Qt::AlignLeft);
+  m_timer = addText(QStringLiteral("00:00:00"), look.roboto(14, true), Qt::black, {470, 2},
+                    Anchor::TopLeft, {}, Qt::AlignLeft);
+  m_timer->setVisible(false);
+  m_credit = addText(creditLine(), look.roboto(12, true), Qt::black, {720, 4}, Anchor::TopLeft, {},
+                     Qt::AlignLeft);
+}
+
+void StatusBar::setWavelengthText(const QString& text) { m_wavelength->setText(text); }
+void StatusBar::setTimerText(const QString& text) { m_timer->setText(text); }
+void StatusBar::setTimerVisible(bool visible) { m_timer->setVisible(visible); }
+
+}  // namespace ocrelis::ui

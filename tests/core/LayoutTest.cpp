@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#include "core/AppState.h"
+#include "core/Layout.h"
+
+namespace ocrelis::core {
+namespace {
+
+TEST(RowsForScreenHeight, FollowTheTableAtEachBound) {
+  struct Case {
+    int screenHeight;
+    RowLayout expected;
+  };
+  const Case cases[] = {
+      {1081, {828, 30, 40}}, {1080, {828, 26, 36}}, {865, {828, 26, 36}},
+      {864, {818, 24, 10}},  {769, {818, 24, 10}},  {768, {558, 13, 4}},
+  };
+  for (const auto& c : cases) {
+    const RowLayout r = rowsForScreenHeight(c.screenHeight);
+    EXPECT_EQ(r.h, c.expected.h) << c.screenHeight;
+    EXPECT_EQ(r.pad_y, c.expected.pad_y) << c.screenHeight;
+    EXPECT_EQ(r.margey, c.expected.margey) << c.screenHeight;
+  }
+}
+
+TEST(MainWindowPlacement, IsCentredAndTruncatedTowardZero) {
+  EXPECT_EQ(mainWindowPlacement(1920, 1080), (Placement{448, 126, 1024, 828}));
+  EXPECT_EQ(mainWindowPlacement(1365, 768), (Placement{170, 105, 1024, 558}));
+  EXPECT_EQ(mainWindowPlacement(800, 600), (Placement{-112, 21, 1024, 558}));
+  EXPECT_EQ(mainWindowPlacement(1280, 800), (Placement{128, -9, 1024, 818}));
+}
+
+TEST(Scaled, RoundsToNearestWithTiesToEven) {
+  struct Case {
+    double dpi;
+    int nominal;
+    int expected;
+  };
+  const Case cases[] = {
+      {96, 36, 36}, {96, 9, 9},  {144, 36, 24}, {144, 32, 21}, {144, 22, 15},
+      {144, 14, 9}, {144, 9, 6}, {192, 9, 4},   {192, 10, 5},  {192, 11, 6},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(scaled(scaleForDpi(c.dpi), c.nominal), c.expected) << c.dpi << " dpi, " << c.nominal;
+  }
+}
+
+TEST(Geoliste, ReadsWidthHeightAndPosition) {
+  EXPECT_EQ(geoliste("700x200+610+440"), (Placement{610, 440, 700, 200}));
+  EXPECT_EQ(geoliste("1024x558+-112+21"), (Placement{-112, 21, 1024, 558}));
+  EXPECT_FALSE(geoliste("700x200+610").has_value());
+  EXPECT_FALSE(geoliste("axb+c+d").has_value());
+  EXPECT_FALSE(geoliste("").has_value());
+}
+
+TEST(CentredPlacement, UsesIntegerDivisionRoundingDown) {
+  EXPECT_EQ(centredPlacement(700, 200, 1920, 1080), (Placement{610, 440, 700, 200}));
+  EXPECT_EQ(centredPlacement(701, 201, 1920, 1080), (Placement{609, 439, 701, 201}));
+  // larger than the screen: the formula goes negative, rounding down
+  EXPECT_EQ(centredPlacement(1001, 100, 1000, 800), (Placement{-1, 350, 1001, 100}));
+}
+
+TEST(AppStateDefaults, AreTheStartUpDefaults) {
+  AppState s;
+  EXPECT_FALSE(s.connexion.load());
+  EXPECT_TRUE(s.liste_longueurs_onde.empty());
+  EXPECT_FALSE(s.image_spectre_fond.has_value());
+  EXPECT_FALSE(s.blanc);
+  EXPECT_EQ(s.longueur_onde_selection, "");
+  EXPECT_TRUE(s.survol_btn);
+  EXPECT_EQ(s.unite, "mol/L");
+  for (int i = 0; i < kCuvetteCount; ++i) {
+    EXPECT_FALSE(s.concentrations[i].has_value());
+    EXPECT_FALSE(s.absorbances[i].has_value());
+  }
+  EXPECT_LT(s.valeur_abs_cuveX.value(), 0.0);
+  EXPECT_LT(s.valeur_concentration_cuveX, 0.0);
+  EXPECT_TRUE(s.ajouter_valeur_cuveX);
+  EXPECT_FALSE(s.affichage_graphique_loi);
+  EXPECT_FALSE(s.afficher_modelisation);
+  EXPECT_EQ(s.delai_saisie, "0");
+  EXPECT_EQ(s.intervalle_saisie, "10");
+  EXPECT_EQ(s.duree_totale_saisie, "20");
+  EXPECT_FALSE(s.stop_cinetique.load());
+  EXPECT_FALSE(s.delai.has_value());
+  EXPECT_TRUE(s.liste_temps.empty());
+  EXPECT_EQ(s.w, 1024);
+}
+
+TEST(ThreeDecimalsText, RoundsCorrectlyWithAPointWhateverTheLocale) {
+  std::setlocale(LC_ALL, "fr_FR.UTF-8");  // where installed, printf would write a comma
+  EXPECT_EQ(threeDecimalsText(0.5236), "0.524");
+  EXPECT_EQ(threeDecimalsText(1.5), "1.500");
+  EXPECT_EQ(threeDecimalsText(0.0), "0.000");
+  EXPECT_EQ(threeDecimalsText(-0.0001), "0.000");
+  EXPECT_EQ(threeDecimalsText(-0.012), "-0.012");
+  std::setlocale(LC_ALL, "C");
+}
+
+TEST(PlainNumberText, KeepsTheWholeZeroApartFromTheDoubleZero) {
+  EXPECT_EQ(plainNumberText(Absorbance::zeroed()), "0");
+  EXPECT_EQ(plainNumberText(Absorbance::measured(0.0)), "0.0");
+  EXPECT_EQ(plainNumberText(Absorbance::measured(0.523)), "0.523");
+  EXPECT_EQ(plainNumberText(2.0), "2.0");
+  EXPECT_NE(Absorbance::zeroed(), Absorbance::measured(0.0));
+}
+
+}  // namespace
+}  // namespace ocrelis::core
