@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "calibration/core/LawPlot.h"
+#include "calibration/core/NumberForms.h"
+#include "calibration/core/ProportionalModel.h"
+
+namespace ocrelis::calibration {
+namespace {
+
+using core::Absorbance;
+
+std::vector<Absorbance> measured(std::initializer_list<double> values) {
+  std::vector<Absorbance> out;
+  for (double v : values) out.push_back(Absorbance::measured(v));
+  return out;
+}
+
+TEST(NumberFormsTest, WriteTheThreeFormsOfEveryRowOfTheTable) {
+  struct Row {
+    double value;
+    const char* short3;
+    const char* short2;
+    const char* short1;
+    const char* fixed2;
+  };
+  const Row rows[] = {
+      {0.5, "5.e-1", "5.e-1", "5.e-1", "5.00e-01"},
+      {0.0025, "2.5e-3", "2.5e-3", "2.5e-3", "2.50e-03"},
+      {12.5, "1.25e+1", "1.25e+1", "1.2e+1", "1.25e+01"},
+      {10, "1.e+1", "1.e+1", "1.e+1", "1.00e+01"},
+      {0.0123456, "1.235e-2", "1.23e-2", "1.2e-2", "1.23e-02"},
+      {0.0120001, "1.200e-2", "1.20e-2", "1.2e-2", "1.20e-02"},
+      {0.0129996, "1.3e-2", "1.3e-2", "1.3e-2", "1.30e-02"},
+      {0.99996, "1.e+0", "1.e+0", "1.e+0", "1.00e+00"},
+      {-2.5, "-2.5e+0", "-2.5e+0", "-2.5e+0", "-2.50e+00"},
+      // zero, also negative zero, has no sign and a point with no digit after it
+      {0.0, "0.e+0", "0.e+0", "0.e+0", "0.00e+00"},
+      {-0.0, "0.e+0", "0.e+0", "0.e+0", "0.00e+00"},
+      // shortest digits too many: the rounding went down and left its zero
+      {258.00000000000006, "2.580e+2", "2.58e+2", "2.6e+2", "2.58e+02"},
+      {258, "2.58e+2", "2.58e+2", "2.6e+2", "2.58e+02"},
+      // carried through the 9s into the exponent
+      {9.9996, "1.e+1", "1.e+1", "1.e+1", "1.00e+01"},
+      {1e-300, "1.e-300", "1.e-300", "1.e-300", "1.00e-300"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(shortScientific(r.value, 3), r.short3) << r.value;
+    EXPECT_EQ(shortScientific(r.value, 2), r.short2) << r.value;
+    EXPECT_EQ(shortScientific(r.value, 1), r.short1) << r.value;
+    EXPECT_EQ(fixedScientific(r.value, 2), r.fixed2) << r.value;
+  }
+}
+
+TEST(NumberFormsTest, FixedDecimalsRoundTheExactBinaryValueTiesToEven) {
+  struct Row {
+    double value;
+    int places;
+    const char* text;
+  };
+  const Row rows[] = {
+      {2.25, 1, "2.2"},    // exact tie, to even
+      {2.35, 1, "2.4"},    // the double lies above 2.35
+      {2.345, 2, "2.35"},  // the double lies above 2.345
+      {3, 2, "3.00"},     {0.0005, 3, "0.001"},      {-0.0001, 3, "0.000"},
+      {-1.25, 1, "-1.2"}, {1234567.5, 0, "1234568"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(fixedDecimals(r.value, r.places), r.text) << r.value;
+}
+
+TEST(NumberFormsTest, NonFiniteValuesGiveNoText) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double v : {inf, -inf, nan}) {
+    EXPECT_EQ(fixedDecimals(v, 3), "");
+    EXPECT_EQ(shortScientific(v, 3), "");
+    EXPECT_EQ(fixedScientific(v, 2), "");
+  }
+}
+
+TEST(ProportionalModelTest, TheSlopeIsOneDivisionOfSumsInCuvetteOrder) {
+  struct Row {
+    std::vector<double> c;
+    std::vector<double> a;
+    double k;
+  };
+  const Row rows[] = {
+      {{0.1}, {0.25}, 2.4999999999999996},
+      {{0.1, 0.2}, {0.2, 0.41}, 2.0399999999999996},
+      {{0.001, 0.002}, {0.25, 0.52}, 258.00000000000006},
+      {{0.0, 0.5}, {0.3, 1.0}, 2.0},  // a zero concentration weighs nothing
+      {{-1.0}, {0.5}, -0.5},
+      {{1.0, 2.0}, {0.0, 0.0}, 0.0},
+  };
+  for (const Row& r : rows) {
+    std::vector<Absorbance> a;
+    for (double v : r.a) a.push_back(Absorbance::measured(v));
+    const auto k = slope(r.c, a);
+    ASSERT_TRUE(k.has_value());
+    EXPECT_EQ(*k, r.k);  // to the last bit
+  }
+}
+
+TEST(ProportionalModelTest, KTextsEquationsAndXVariantsFollowTheTables) {
+  struct Row {
+    double k;
+    const char* text;
+  };
+  const Row rows[] = {
+      {2.5, "2.500"},
+      {5.1234, "5.125"},
+      {3.14159, "3.141"},
+      {9.999, "10.000"},
+      {1, "1.000"},
+      {10, "1.e+1"},
+      {0.5, "5.e-1"},
+      {0.0123456, "1.235e-2"},
+      {0.99996, "1.e+0"},
+      {2.4999999999999996, "2.500"},
+      {2.0399999999999996, "2.039"},  // half precision 2.0390625, not 2.040
+      {258.00000000000006, "2.580e+2"},
+      {0.0, "0.e+0"},
+      {-2.5, "-2.5e+0"},
+      {-0.0, "0.e+0"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(kText(r.k), r.text) << r.k;
+
+  EXPECT_EQ(equationText(5.1234), "A = 5.125 x C");
+  EXPECT_EQ(equationText(2.4999999999999996), "A = 2.500 x C");
+  EXPECT_EQ(enlargedEquationText(2.5), "A = 2.500 x C ");
+  EXPECT_EQ(equationText(std::nullopt), "k indéfini");
+  EXPECT_EQ(enlargedEquationText(std::nullopt), "k indéfini");
+
+  struct XRow {
+    double c;
+    const char* one;
+    const char* two;
+  };
+  const XRow xs[] = {
+      {2.345, "2.3", "2.35"},        {7.891, "7.9", "7.89"},          {3, "3.0", "3.00"},
+      {12.345, "1.2e+1", "1.23e+1"}, {0.004321, "4.3e-3", "4.32e-3"}, {1, "1.e+0", "1.e+0"},
+      {10, "1.e+1", "1.e+1"},        {0.24, "2.4e-1", "2.4e-1"},      {0.0, "0.e+0", "0.e+0"},
+      {-3, "-3.e+0", "-3.e+0"},
+  };
+  for (const XRow& x : xs) {
+    EXPECT_EQ(xConcentrationOneDecimal(x.c), x.one) << x.c;
+    EXPECT_EQ(xConcentrationTwoDecimals(x.c), x.two) << x.c;
+  }
+  // A_X = 0.6 read off k = 2.5
+  const auto cx = concentrationX(0.6, 2.5);
+  ASSERT_TRUE(cx.has_value());
+  EXPECT_EQ(xConcentrationOneDecimal(*cx), "2.4e-1");
+  EXPECT_EQ(xConcentrationTwoDecimals(*cx), "2.4e-1");
+  EXPECT_EQ(concentrationX(0.0, 2.5), 0.0);
+}
+
+TEST(ProportionalModelTest, HoverTextsWriteFixedInsideOneToTenAndScientificOutside) {
+  struct Row {
+    double c;
+    double a;
+    const char* unit;
+    const char* text;
+  };
+  const Row rows[] = {
+      {2.5, 0.3, "mol/L", "A = 0.300\nC = 2.50 mol/L"},
+      {0.0025, 0.3, "mol/L", "A = 0.300\nC = 2.50e-03 mol/L"},
+      {1, 0.5, "g/L", "A = 0.500\nC = 1.00e+00 g/L"},
+      {10, 1.2345, "mg/L", "A = 1.234\nC = 1.00e+01 mg/L"},
+      {0, 0, "mmol/L", "A = 0.000\nC = 0.00e+00 mmol/L"},
+  };
+  for (const Row& r : rows) EXPECT_EQ(hoverText(r.c, r.a, r.unit), r.text) << r.c;
+}
+
+TEST(ProportionalModelTest, UndefinedSlopeAndUndefinedXConcentration) {
+  // every concentration 0: S_CC = 0
+  EXPECT_FALSE(slope({0.0, 0.0}, measured({0.2, 0.4})).has_value());
+  EXPECT_FALSE(slope({}, {}).has_value());
+  // sums that overflow give no infinite or not-a-number slope
+  EXPECT_FALSE(slope({1e200, 1e200}, measured({0.5, 0.6})).has_value());
+  // k = 0 (absorbances all 0), or no k: no X concentration
+  EXPECT_FALSE(concentrationX(0.5, 0.0).has_value());
+  EXPECT_FALSE(concentrationX(0.5, std::nullopt).has_value());
+  EXPECT_FALSE(concentrationX(0.5, 1e-320).has_value());
+}
+
+TEST(LawPlotTest, AxisRangesShowThePointsEvenWhereTheRuleGivesNoRange) {
+  struct Row {
+    std::vector<double> values;
+    AxisRange range;
+  };
+  const Row rows[] = {
+      {{0.1, 0.5, 0.25}, {0.0, 0.6}}, {{0.0}, {0.0, 1.0}},          // empty range
+      {{0.0, 0.0}, {0.0, 1.0}},       {{-2.0, -1.0}, {-2.4, 0.0}},  // negative side, never reversed
+      {{-1.0, 0.0}, {-1.2, 0.0}},     {{1.7e308}, {0.0, 1.7e308}},  // 1.2 x would overflow
+  };
+  for (const Row& r : rows) {
+    const AxisRange got = axisRange(r.values);
+    EXPECT_DOUBLE_EQ(got.lower, r.range.lower);
+    EXPECT_DOUBLE_EQ(got.upper, r.range.upper);
+    EXPECT_LT(got.lower, got.upper);
+  }
+}
+
+TEST(LawPlotTest, PlansThePointsTheModelLineAndTheEquationOrKIndefini) {
+  const LawPlot plain = planLawPlot({0.2, 0.1}, measured({0.5, 0.25}), false, false);
+  EXPECT_EQ(plain.points, (std::vector<DataPoint>{{0.2, 0.5}, {0.1, 0.25}}));
+  EXPECT_EQ(plain.concentrationRange, (AxisRange{0.0, 1.2 * 0.2}));
+  EXPECT_EQ(plain.absorbanceRange, (AxisRange{0.0, 1.2 * 0.5}));
+  EXPECT_TRUE(plain.modelLine.empty());
+  EXPECT_EQ(plain.equation, "");
+
+  const LawPlot model = planLawPlot({0.2, 0.1}, measured({0.5, 0.25}), true, false);
+  ASSERT_TRUE(model.k.has_value());
+  EXPECT_EQ(model.equation, "A = 2.500 x C");
+  // the origin first, then the pairs in cuvette order
+  EXPECT_EQ(model.modelLine,
+            (std::vector<DataPoint>{{0, 0}, {0.2, *model.k * 0.2}, {0.1, *model.k * 0.1}}));
+  EXPECT_EQ(planLawPlot({0.1}, measured({0.25}), true, true).equation, "A = 2.500 x C ");
+
+  for (bool enlarged : {false, true}) {
+    const LawPlot undefined = planLawPlot({0.0, 0.0}, measured({0.2, 0.3}), true, enlarged);
+    EXPECT_FALSE(undefined.k.has_value());
+    EXPECT_TRUE(undefined.modelLine.empty());
+    EXPECT_EQ(undefined.equation, "k indéfini");
+    EXPECT_EQ(undefined.points.size(), 2u);
+    EXPECT_EQ(undefined.concentrationRange, (AxisRange{0.0, 1.0}));
+  }
+}
+
+}  // namespace
+}  // namespace ocrelis::calibration
