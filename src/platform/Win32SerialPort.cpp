@@ -27,11 +27,12 @@ DWORD waitTimeout(Clock::time_point deadline) {
   return ms >= static_cast<long long>(INFINITE) ? INFINITE - 1 : static_cast<DWORD>(ms);
 }
 
-// What the USB serial drivers report once their device has been unplugged.
+// What the USB serial drivers report once their device has been unplugged; Wine reports the
+// hang-up of its tty as a broken pipe.
 bool isGone(DWORD code) {
   return code == ERROR_ACCESS_DENIED || code == ERROR_BAD_COMMAND || code == ERROR_GEN_FAILURE ||
          code == ERROR_DEVICE_REMOVED || code == ERROR_DEVICE_NOT_CONNECTED ||
-         code == ERROR_FILE_NOT_FOUND;
+         code == ERROR_FILE_NOT_FOUND || code == ERROR_BROKEN_PIPE;
 }
 
 HANDLE handleOf(void* handle) { return static_cast<HANDLE>(handle); }
@@ -99,8 +100,9 @@ bool Win32SerialPort::open(const std::string& device) {
     CloseHandle(handle);
     return false;
   }
-  // A read returns at once with what is buffered, or with the first byte that arrives; the
-  // constant (about 49 days) only bounds it, our own waits give the real time limits.
+  // On Windows a read then returns at once with what is buffered, or with the first byte that
+  // arrives (fill() does not count on it); the constant (about 49 days) only bounds it, our
+  // own waits give the real time limits.
   COMMTIMEOUTS timeouts{};
   timeouts.ReadIntervalTimeout = MAXDWORD;
   timeouts.ReadTotalTimeoutMultiplier = MAXDWORD;
@@ -188,25 +190,47 @@ void Win32SerialPort::interrupt() {
 std::string Win32SerialPort::lastError() const { return m_lastError; }
 
 PortStatus Win32SerialPort::fill(Clock::time_point deadline) {
+  // The wait is a read of one byte: it ends as soon as a byte arrives, whatever the driver
+  // makes of the read timeouts (Wine's serial layer keeps a longer read pending until it is
+  // full), and an aborted one-byte read cannot have taken part of its bytes.
   for (;;) {
-    OVERLAPPED overlapped{};
-    overlapped.hEvent = handleOf(m_readEvent);
-    char chunk[512];
-    if (!ReadFile(handleOf(m_handle), chunk, sizeof chunk, nullptr, &overlapped)) {
-      const DWORD code = GetLastError();
-      if (code != ERROR_IO_PENDING) return failWin("read failed", code);
-    }
+    char first = 0;
     unsigned long received = 0;
-    const auto status = awaitIo(&overlapped, m_readEvent, deadline, received, "read failed");
-    if (received > 0) m_buffer.append(chunk, received);
+    const auto status = readInto(&first, 1, deadline, received);
+    if (received > 0) m_buffer.push_back(first);
     if (status != PortStatus::Ok) return status;
-    if (received > 0) return PortStatus::Ok;
+    if (received > 0) break;
     // An empty read means the driver's own (very long) read timeout ran out.
     if (Clock::now() >= deadline) {
       m_lastError = "timed out";
       return PortStatus::Timeout;
     }
   }
+  // Then what else is queued, which is there to take at once.
+  for (;;) {
+    DWORD errors = 0;
+    COMSTAT stat{};
+    if (!ClearCommError(handleOf(m_handle), &errors, &stat) || stat.cbInQue == 0) break;
+    char chunk[512];
+    const auto size = static_cast<unsigned long>(std::min<DWORD>(stat.cbInQue, sizeof chunk));
+    unsigned long received = 0;
+    const auto status = readInto(chunk, size, Clock::now() + milliseconds(1000), received);
+    m_buffer.append(chunk, received);
+    // A byte is in: a time limit is no failure now, the next call sees any other.
+    if (status != PortStatus::Ok || received < size) break;
+  }
+  return PortStatus::Ok;
+}
+
+PortStatus Win32SerialPort::readInto(char* into, unsigned long size, Clock::time_point deadline,
+                                     unsigned long& received) {
+  OVERLAPPED overlapped{};
+  overlapped.hEvent = handleOf(m_readEvent);
+  if (!ReadFile(handleOf(m_handle), into, size, nullptr, &overlapped)) {
+    const DWORD code = GetLastError();
+    if (code != ERROR_IO_PENDING) return failWin("read failed", code);
+  }
+  return awaitIo(&overlapped, m_readEvent, deadline, received, "read failed");
 }
 
 PortStatus Win32SerialPort::awaitIo(void* overlappedPtr, void* event, Clock::time_point deadline,
@@ -235,13 +259,13 @@ PortStatus Win32SerialPort::awaitIo(void* overlappedPtr, void* event, Clock::tim
     return failWin("wait failed", code);
   }
   CancelIoEx(handle, overlapped);
-  // The operation may have completed before the cancellation: keep what it transferred.
-  if (GetOverlappedResult(handle, overlapped, &count, TRUE)) {
-    transferred = count;
-  } else {
+  // The operation may have completed before the cancellation, or been aborted with part of
+  // its bytes transferred (the count is set either way): keep what it transferred.
+  if (!GetOverlappedResult(handle, overlapped, &count, TRUE)) {
     const DWORD code = GetLastError();
     if (code != ERROR_OPERATION_ABORTED) return failWin(what, code);
   }
+  transferred = count;
   if (woke == WAIT_OBJECT_0) return fail(PortStatus::Interrupted, "interrupted");
   if (transferred > 0) return PortStatus::Ok;
   m_lastError = "timed out";

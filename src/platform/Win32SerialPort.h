@@ -32,6 +32,9 @@ class Win32SerialPort final : public BufferedPort {
 
  private:
   PortStatus fill(Clock::time_point deadline) override;
+  // One overlapped read of at most `size` bytes into `into`, awaited until the deadline.
+  PortStatus readInto(char* into, unsigned long size, Clock::time_point deadline,
+                      unsigned long& received);
   PortStatus drain();
   // Waits for a started overlapped operation; on timeout or stop it cancels the operation
   // and waits for it to settle, so the buffer it writes to can go out of scope.
