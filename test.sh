@@ -10,3 +10,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOCRELIS_WERR
   ${OCRELIS_CMAKE_ARGS:-} >/dev/null
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" ${OCRELIS_CTEST_ARGS:-}
+# The Win32 serial backend under Wine: required with --ci (install-deps then brings wine64 and
+# MinGW), skipped with a message without them otherwise.
+if [[ -z ${OCRELIS_SKIP_WINE:-} ]]; then
+  if [[ "${1:-}" == "--ci" ]]; then scripts/check-wine; else scripts/check-wine --if-available; fi
+fi

@@ -2,7 +2,7 @@
 // that the Linux side plays (see RemoteDevice). The cases mirror the termios backend's.
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -11,6 +11,10 @@
 #include "platform/Win32SerialPort.h"
 
 namespace ocrelis::platform {
+
+// Failures then name the status.
+void PrintTo(PortStatus status, std::ostream* out) { *out << toString(status); }
+
 namespace {
 
 using namespace std::chrono_literals;
