@@ -28,11 +28,11 @@ DWORD waitTimeout(Clock::time_point deadline) {
 }
 
 // What the USB serial drivers report once their device has been unplugged; Wine reports the
-// hang-up of its tty as a broken pipe.
+// hang-up of its tty as a broken pipe to a read and as not ready to a write.
 bool isGone(DWORD code) {
   return code == ERROR_ACCESS_DENIED || code == ERROR_BAD_COMMAND || code == ERROR_GEN_FAILURE ||
          code == ERROR_DEVICE_REMOVED || code == ERROR_DEVICE_NOT_CONNECTED ||
-         code == ERROR_FILE_NOT_FOUND || code == ERROR_BROKEN_PIPE;
+         code == ERROR_FILE_NOT_FOUND || code == ERROR_BROKEN_PIPE || code == ERROR_NOT_READY;
 }
 
 HANDLE handleOf(void* handle) { return static_cast<HANDLE>(handle); }

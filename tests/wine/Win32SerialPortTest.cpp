@@ -2,6 +2,7 @@
 // that the Linux side plays (see RemoteDevice). The cases mirror the termios backend's.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -307,27 +308,58 @@ TEST_F(Win32SerialPortTest, InterruptReleasesAWriteTheDeviceDoesNotTake) {
 }
 
 TEST_F(Win32SerialPortTest, ReportsTheDeviceGoingAwayAsDisconnectedForGood) {
-  device().unplug();
   std::uint8_t byte = 0;
-  EXPECT_EQ(m_port.readByte(byte, kWait), PortStatus::Disconnected) << m_port.lastError();
-  EXPECT_EQ(m_port.readByte(byte, kWait), PortStatus::Disconnected);
   std::string line;
-  EXPECT_EQ(m_port.readLine(line, kWait, 64), PortStatus::Disconnected);
-  EXPECT_EQ(m_port.write("spectre"), PortStatus::Disconnected);
-  EXPECT_FALSE(m_port.lastError().empty());
-  ExchangeError error;
-  EXPECT_FALSE(instrument::readReplyNumbers(m_port, 1, &error, kWait));
-  EXPECT_EQ(error.status, PortStatus::Disconnected);
+  struct Call {
+    const char* name;
+    std::function<PortStatus(Win32SerialPort&)> run;
+  };
+  const Call calls[] = {
+      {"readByte", [&](Win32SerialPort& port) { return port.readByte(byte, kWait); }},
+      {"readLine", [&](Win32SerialPort& port) { return port.readLine(line, kWait, 64); }},
+      {"waitReadable", [&](Win32SerialPort& port) { return port.waitReadable(kWait); }},
+      {"write", [&](Win32SerialPort& port) { return port.write("spectre"); }},
+  };
+  // Whichever call comes first sees it, and every later one too.
+  for (const Call& first : calls) {
+    device().plug();
+    ASSERT_TRUE(m_port.open(kPort)) << m_port.lastError();
+    device().unplug();
+    EXPECT_EQ(first.run(m_port), PortStatus::Disconnected)
+        << first.name << ": " << m_port.lastError();
+    for (const Call& later : calls) {
+      EXPECT_EQ(later.run(m_port), PortStatus::Disconnected)
+          << first.name << ", then " << later.name;
+    }
+    EXPECT_FALSE(m_port.lastError().empty());
+    ExchangeError error;
+    EXPECT_FALSE(instrument::readReplyNumbers(m_port, 1, &error, kWait));
+    EXPECT_EQ(error.status, PortStatus::Disconnected) << first.name;
+  }
 }
 
-TEST_F(Win32SerialPortTest, ReleasesABlockedReadWhenTheDeviceGoesAway) {
-  std::thread unplug([] {
-    std::this_thread::sleep_for(100ms);
-    device().unplug();
-  });
+TEST_F(Win32SerialPortTest, ReleasesABlockedReadOrWriteWhenTheDeviceGoesAway) {
   std::uint8_t byte = 0;
-  EXPECT_EQ(m_port.readByte(byte, 10s), PortStatus::Disconnected) << m_port.lastError();
-  unplug.join();
+  // The driver reads nothing meanwhile, so the pty fills up and the write blocks.
+  const std::string flood(4 << 20, 'x');
+  struct Call {
+    const char* name;
+    std::function<PortStatus()> run;
+  };
+  const Call calls[] = {
+      {"read", [&] { return m_port.readByte(byte, 10s); }},
+      {"write", [&] { return m_port.write(flood); }},
+  };
+  for (const Call& call : calls) {
+    device().plug();
+    ASSERT_TRUE(m_port.open(kPort)) << m_port.lastError();
+    std::thread unplug([] {
+      std::this_thread::sleep_for(200ms);
+      device().unplug();
+    });
+    EXPECT_EQ(call.run(), PortStatus::Disconnected) << call.name << ": " << m_port.lastError();
+    unplug.join();
+  }
 }
 
 TEST_F(Win32SerialPortTest, ReopeningClearsTheDisconnection) {
