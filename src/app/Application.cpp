@@ -13,6 +13,8 @@
 
 #include "app/CommandLine.h"
 #include "app/LinkSupervisor.h"
+#include "calibration/Calibration.h"
+#include "calibration/LawScreen.h"
 #include "core/Layout.h"
 #include "measure/AbsorbanceMeasurement.h"
 #include "measure/Spectrum.h"
@@ -104,6 +106,8 @@ void Application::buildScreens() {
   // From the main menu the value is only shown.
   m_menu->setAction(ui::MainMenu::Absorbance, [this] { (void)m_absorbance->mesure_absorbance(); });
   m_menu->setAction(ui::MainMenu::Spectre, [this] { m_spectrum->faire_le_spectre(); });
+  m_calibration = std::make_unique<calibration::Calibration>(context, *m_absorbance);
+  m_menu->setAction(ui::MainMenu::Loi, [this] { m_calibration->law().loi(); });
   m_window->tile(ui::Tile::EnregistrerGraphique)->setAction([this](QPoint) {
     m_spectrumTools->enregistrer_graphique_spectre();
   });
@@ -111,7 +115,7 @@ void Application::buildScreens() {
     m_spectrumTools->cercle_chromatique();
   });
   // Not connected yet: the export tiles open the export menus, which come with the exports.
-  // The law and kinetics buttons get their screens as those are built.
+  // The kinetics button gets its screen as that is built.
 }
 
 app::LinkSupervisor& Application::createLink(platform::PortLister& lister) {

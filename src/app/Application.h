@@ -24,6 +24,9 @@ class SpectrumTools;
 class WavelengthSelection;
 class Zero;
 }  // namespace ocrelis::measure
+namespace ocrelis::calibration {
+class Calibration;
+}
 
 namespace ocrelis::ui {
 class Look;
@@ -85,6 +88,7 @@ class Application : public QObject {
   measure::AbsorbanceMeasurement& absorbance() const { return *m_absorbance; }
   measure::Spectrum& spectrum() const { return *m_spectrum; }
   measure::SpectrumTools& spectrumTools() const { return *m_spectrumTools; }
+  calibration::Calibration& calibration() const { return *m_calibration; }
 
  signals:
   void ended();
@@ -103,6 +107,7 @@ class Application : public QObject {
   std::unique_ptr<measure::AbsorbanceMeasurement> m_absorbance;
   std::unique_ptr<measure::SpectrumTools> m_spectrumTools;
   std::unique_ptr<measure::Spectrum> m_spectrum;
+  std::unique_ptr<calibration::Calibration> m_calibration;
   std::vector<std::function<void()>> m_stoppers;
   std::function<void()> m_linkLoss;
   bool m_ended = false;

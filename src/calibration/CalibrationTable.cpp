@@ -1,0 +1,290 @@
+#include "calibration/CalibrationTable.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+#include "calibration/Calibration.h"
+#include "calibration/CalibrationGraph.h"
+#include "calibration/CuvetteX.h"
+#include "calibration/LawScreen.h"
+#include "calibration/core/ConcentrationSyntax.h"
+#include "measure/AbsorbanceMeasurement.h"
+#include "ui/Canvas.h"
+#include "ui/Dialogs.h"
+#include "ui/ImageButton.h"
+#include "ui/Look.h"
+#include "ui/MainWindow.h"
+#include "ui/Pictures.h"
+
+namespace ocrelis::calibration {
+
+const QString CalibrationTable::kExemples = QStringLiteral("Exemples : 0.0025 ou 2.5e-3");
+
+namespace {
+
+constexpr int kCanvasWidth = 846;
+constexpr int kCanvasHeight = 130;
+constexpr int kBorder = 2;
+constexpr int kColumn = 90;
+constexpr int kButtonSize = 36;
+const QColor kLine{0x64, 0x64, 0x64};  // #646464
+const QColor kEntryFill{0xDB, 0xDB, 0xDB};
+const QString kTitle = QStringLiteral("Saisie incorrecte !");
+
+QColor colour(std::string_view hex) {
+  return QColor(QString::fromLatin1(hex.data(), static_cast<qsizetype>(hex.size())));
+}
+
+// The cuvette picture centred on the button's square, so the greyed copy drawn at the
+// button's corner sits exactly where the button showed it.
+QPixmap onButtonSquare(const QPixmap& picture) {
+  QPixmap square(kButtonSize, kButtonSize);
+  square.fill(Qt::transparent);
+  QPainter p(&square);
+  const QSize size = picture.deviceIndependentSize().toSize();
+  p.drawPixmap((kButtonSize - size.width()) / 2, (kButtonSize - size.height()) / 2, picture);
+  return square;
+}
+
+}  // namespace
+
+CalibrationTable::CalibrationTable(ui::AppContext context, Calibration& calibration,
+                                   measure::AbsorbanceMeasurement& measurement)
+    : QObject(&context.window),
+      m_ctx(std::move(context)),
+      m_cal(calibration),
+      m_measurement(measurement) {
+  m_frame = new QWidget(m_ctx.window.fenetre());
+  m_frame->setObjectName(QStringLiteral("frame_tableau"));
+  m_frame->setAttribute(Qt::WA_StyledBackground);
+  m_frame->setStyleSheet(QStringLiteral("QWidget#frame_tableau { background: %1; }")
+                             .arg(ui::colours::couleur_bk.name()));
+  m_frame->setFixedHeight(kCanvasHeight + 2 * kBorder);
+  m_canvas = new ui::Canvas(kCanvasWidth, kCanvasHeight, Qt::white, kBorder, kLine, m_frame);
+  m_canvas->setObjectName(QStringLiteral("canvas_tableau"));
+  m_canvas->move(0, 0);
+  m_frame->hide();
+  draw();
+}
+
+void CalibrationTable::draw() {
+  ui::Canvas& c = *m_canvas;
+  const ui::Look& look = m_ctx.look;
+  c.addRectangle(QRectF(QPointF(0, 0), QPointF(220, 132)), colour(core::couleurs_tab[0]), Qt::white,
+                 1);
+  for (int j = 0; j < kCount; ++j) {
+    c.addRectangle(QRectF(QPointF(220 + kColumn * j, 0), QPointF(310 + kColumn * j, 45)),
+                   colour(core::couleurs_tab[j + 1]), Qt::white, 1);
+  }
+  c.addLine({0, 45}, {850, 45}, kLine, 2);
+  c.addLine({0, 90}, {850, 90}, kLine, 2);
+  c.addLine({220, 0}, {220, 152}, kLine, 2);
+  for (int i = 1; i <= kCount; ++i) {
+    c.addLine({220.0 + kColumn * i, 0}, {220.0 + kColumn * i, 152}, kLine, 2);
+  }
+  const QFont bold14 = look.roboto(14, true);
+  c.addText(QStringLiteral("Cuve"), bold14, Qt::black, {80, 12}, ui::Anchor::TopLeft, {},
+            Qt::AlignLeft);
+  c.addText(QStringLiteral("Concentration"), bold14, Qt::black, {5, 57}, ui::Anchor::TopLeft, {},
+            Qt::AlignLeft);
+  c.addText(QStringLiteral("Absorbance"), bold14, Qt::black, {45, 102}, ui::Anchor::TopLeft, {},
+            Qt::AlignLeft);
+
+  const int decalage = m_ctx.state.decalage;
+  m_unit = new QComboBox;
+  m_unit->setObjectName(QStringLiteral("choix_unite"));
+  m_unit->setFont(look.roboto(9, false));
+  for (std::string_view unit : core::liste_unite) {
+    m_unit->addItem(QString::fromLatin1(unit.data(), static_cast<qsizetype>(unit.size())));
+  }
+  m_unit->setEditable(false);
+  m_unit->setMinimumContentsLength(6);
+  m_unit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  m_unit->setCurrentIndex(0);
+  c.placeWidget(m_unit, {144 - decalage, 56});
+  m_unit->adjustSize();
+  connect(m_unit, &QComboBox::activated, this,
+          [this](int index) { selection_unite(m_unit->itemText(index)); });
+
+  for (int i = 0; i < kCount; ++i) {
+    const QString name = QStringLiteral("btn_tableau_%1").arg(i);
+    const QPixmap square = onButtonSquare(m_ctx.pictures.get(QStringLiteral("cuve%1").arg(i + 1)));
+    const ui::ImageButton::Config config{
+        name, QPoint(250 + kColumn * i, 8),     &square, nullptr, {}, {},
+        {},   colour(core::couleurs_tab[i + 1])};
+    m_buttons[i] = new ui::ImageButton(c, config, look);
+    m_buttons[i]->setAction([this, i] { clique_bouton(i); });
+  }
+
+  const QFontMetrics metrics(bold14);
+  const int entryWidth = 7 * metrics.horizontalAdvance(QLatin1Char('0')) + 2 * 2 + 4;
+  for (int i = 0; i < kCount; ++i) {
+    auto* entry = new QLineEdit;
+    entry->setObjectName(QStringLiteral("saisie_tableau_%1").arg(i));
+    entry->setFont(bold14);
+    entry->setAlignment(Qt::AlignCenter);
+    entry->setFixedWidth(entryWidth);
+    entry->setStyleSheet(
+        QStringLiteral("QLineEdit { color: %1; background: %2; border: 2px inset #A0A0A0; }")
+            .arg(colour(core::couleurs_tab[i + 1]).name(), kEntryFill.name()));
+    c.placeWidget(entry, {223 + decalage + kColumn * i, 55});
+    entry->installEventFilter(this);
+    connect(entry, &QLineEdit::returnPressed, this, [this, i] { lecture_saisie(i); });
+    m_entries[i] = entry;
+  }
+
+  for (int i = 0; i < kCount; ++i) {
+    m_absTexts[i] = c.addText({}, bold14, colour(core::couleurs_tab_abs[i + 1]),
+                              QPointF(265 + kColumn * i, 112), ui::Anchor::Centre,
+                              {QStringLiteral("abs_tableau_%1").arg(i)});
+  }
+}
+
+bool CalibrationTable::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusIn) {
+    for (int i = 0; i < kCount; ++i) {
+      if (watched == m_entries[i]) m_focusEntry = i;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void CalibrationTable::restoreFocus() { m_entries[m_focusEntry]->setFocus(Qt::OtherFocusReason); }
+
+bool CalibrationTable::valide_tableau(bool /*flag*/) {
+  core::AppState& state = m_ctx.state;
+  for (int i = 0; i < kCount; ++i) {
+    const QString text = m_entries[i]->text();
+    if (text.isEmpty()) {
+      state.concentrations[i].reset();
+      continue;
+    }
+    const auto value = parseConcentration(text.toStdString());
+    if (!value) {
+      m_ctx.dialogs.warning(&m_ctx.window, kTitle,
+                            QStringLiteral("La concentration indiquée pour la cuve %1 n'est pas "
+                                           "correcte. \nVeuillez saisir une valeur au format "
+                                           "accepté.\n\n")
+                                    .arg(i + 1) +
+                                kExemples);
+      return false;
+    }
+    state.concentrations[i] = *value;
+  }
+  rebuildPairs();
+  return true;
+}
+
+void CalibrationTable::rebuildPairs() {
+  core::AppState& state = m_ctx.state;
+  state.liste_concentrations.clear();
+  state.liste_absorbances.clear();
+  for (int i = 0; i < kCount; ++i) {
+    if (state.concentrations[i] && state.absorbances[i]) {
+      state.liste_concentrations.push_back(*state.concentrations[i]);
+      state.liste_absorbances.push_back(*state.absorbances[i]);
+    }
+  }
+}
+
+bool CalibrationTable::pairsEmpty() const {
+  return m_ctx.state.liste_concentrations.empty() || m_ctx.state.liste_absorbances.empty();
+}
+
+void CalibrationTable::enableGraphButtonsByPairs() {
+  if (pairsEmpty()) {
+    m_cal.law().desactive_btn_graphique();
+  } else {
+    m_cal.law().active_btn_graphique();
+  }
+}
+
+void CalibrationTable::lecture_saisie(int i) {
+  core::AppState& state = m_ctx.state;
+  const QString text = m_entries[i]->text();
+  if (!text.isEmpty()) {
+    const auto value = parseConcentration(text.toStdString());
+    if (!value) {
+      m_ctx.dialogs.warning(
+          &m_ctx.window, kTitle,
+          QStringLiteral("Veuillez saisir une valeur au format accepté.\n\n") + kExemples);
+      m_entries[i]->setFocus(Qt::OtherFocusReason);
+      return;
+    }
+    state.concentrations[i] = *value;
+  } else {
+    // Return in an empty entry erases that cuvette's measurement.
+    state.concentrations[i].reset();
+    state.absorbances[i].reset();
+    m_absTexts[i]->setText({});
+  }
+  if (valide_tableau(true)) enableGraphButtonsByPairs();
+  if (pairsEmpty()) {
+    m_cal.graph().masquer_graphique_loi();
+    m_cal.law().setGraphCaption(LawScreen::kAfficherGraphique);
+    m_cal.law().desactive_btn_graphique();
+  }
+  if (state.affichage_graphique_loi) m_cal.graph().afficher_graphique_loi();
+  m_entries[(i + 1) % kCount]->setFocus(Qt::TabFocusReason);
+}
+
+void CalibrationTable::clique_bouton(int i) {
+  core::AppState& state = m_ctx.state;
+  desactive_btn_tableau();
+  m_cal.law().desactive_menu_loi();
+  const std::optional<core::Absorbance> a = m_measurement.mesure_absorbance();
+  // A lost link has run the shutdown: nothing of the table changes.
+  if (!a) return;
+  m_absTexts[i]->setText(QString::fromStdString(core::threeDecimalsText(a->value())));
+  state.absorbances[i] = *a;
+  active_btn_tableau();
+  m_cal.law().active_menu_loi();
+  if (state.affichage_graphique_loi) m_cal.graph().afficher_graphique_loi();
+  // An invalid entry leaves the graph buttons enabled, as the law menu was just enabled.
+  if (valide_tableau(true)) enableGraphButtonsByPairs();
+}
+
+void CalibrationTable::desactive_btn_tableau() {
+  for (ui::ImageButton* b : m_buttons) b->setEnabledState(false);
+}
+
+void CalibrationTable::active_btn_tableau() {
+  for (ui::ImageButton* b : m_buttons) b->setEnabledState(true);
+}
+
+void CalibrationTable::effacer_tableau() {
+  if (!m_ctx.dialogs.question(&m_ctx.window, QStringLiteral("Ocrelis"),
+                              QStringLiteral("Souhaitez-vous vraiment effacer le tableau ?"))) {
+    return;
+  }
+  core::AppState& state = m_ctx.state;
+  state.liste_concentrations.clear();
+  state.liste_absorbances.clear();
+  state.concentrations.fill(std::nullopt);
+  state.absorbances.fill(std::nullopt);
+  state.valeur_abs_cuveX = core::Absorbance::measured(core::kNoValue);
+  state.valeur_concentration_cuveX = core::kNoValue;
+  for (int i = 0; i < kCount; ++i) {
+    m_absTexts[i]->setText({});
+    m_entries[i]->clear();
+  }
+  m_cal.cuvetteX().blankTexts();
+  m_cal.law().desactive_btn_graphique();
+  state.affichage_graphique_loi = false;
+  state.afficher_modelisation = false;
+  m_cal.law().setGraphCaption(LawScreen::kAfficherGraphique);
+  m_cal.law().setModelCaption(LawScreen::kAfficherModelisation);
+  m_cal.graph().takeOff();
+  m_cal.law().drawPrompt();
+}
+
+void CalibrationTable::selection_unite(const QString& unit) {
+  m_ctx.state.unite = unit.toStdString();
+  if (m_ctx.state.affichage_graphique_loi) m_cal.graph().afficher_graphique_loi();
+}
+
+}  // namespace ocrelis::calibration
