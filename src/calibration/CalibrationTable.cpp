@@ -102,11 +102,10 @@ void CalibrationTable::draw() {
     m_unit->addItem(QString::fromLatin1(unit.data(), static_cast<qsizetype>(unit.size())));
   }
   m_unit->setEditable(false);
-  m_unit->setMinimumContentsLength(6);
-  m_unit->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   m_unit->setCurrentIndex(0);
+  // Six characters wide plus the arrow: it must end before the cuvette columns at x 220.
+  m_unit->setFixedWidth(6 * QFontMetrics(m_unit->font()).horizontalAdvance(QLatin1Char('0')) + 24);
   c.placeWidget(m_unit, {144 - decalage, 56});
-  m_unit->adjustSize();
   connect(m_unit, &QComboBox::activated, this,
           [this](int index) { selection_unite(m_unit->itemText(index)); });
 
