@@ -1,6 +1,7 @@
 // A calibration as a class does it, over the real termios backend against the virtual
 // instrument on a pseudo-terminal: zero, wavelength, three standards, leave and come back.
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include "app/LinkSupervisor.h"
