@@ -83,9 +83,10 @@ std::optional<double> parseDecimal(std::string_view field) {
   return negative ? -value : value;
 }
 
-bool sendCommand(platform::InstrumentPort& port, std::string_view command, ExchangeError* error) {
+bool sendCommand(platform::InstrumentPort& port, std::string_view command, ExchangeError* error,
+                 milliseconds timeout) {
   // write() returns only once the output is drained, so nothing is ever pending before it.
-  const PortStatus status = port.write(command);
+  const PortStatus status = port.write(command, timeout);
   if (status != PortStatus::Ok) {
     return reportPort(error, status, port, "cannot send \"" + std::string(command) + "\"");
   }

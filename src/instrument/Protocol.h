@@ -21,9 +21,13 @@ struct ExchangeError {
   std::string message;
 };
 
-// Sends an ASCII command with no terminator, after all pending output has been sent.
+// A port that does not take a few bytes within this time has stalled.
+inline constexpr std::chrono::milliseconds kWriteTimeout{10'000};
+
+// Sends an ASCII command with no terminator, after all pending output has been sent. A write
+// that the port has not taken and drained within `timeout` fails with status Timeout.
 bool sendCommand(platform::InstrumentPort& port, std::string_view command,
-                 ExchangeError* error = nullptr);
+                 ExchangeError* error = nullptr, std::chrono::milliseconds timeout = kWriteTimeout);
 
 // Reads a reply line: waits until bytes wait, reads lines while bytes wait and keeps the last,
 // splits it on white space (carriage return included) and goes back to waiting when it has no

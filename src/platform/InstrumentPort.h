@@ -25,8 +25,10 @@ class InstrumentPort {
   virtual bool isOpen() const = 0;
   virtual void close() = 0;
 
-  // Writes every byte and returns once the output has been transmitted.
-  virtual PortStatus write(std::string_view data) = 0;
+  // Writes every byte and returns once the output has been transmitted. Timeout when the
+  // device has not taken it all within `timeout` (a stalled adapter): the bytes already taken
+  // are gone, so the link is to be given up.
+  virtual PortStatus write(std::string_view data, std::chrono::milliseconds timeout) = 0;
   // Waits until at least one byte can be read.
   virtual PortStatus waitReadable(std::chrono::milliseconds timeout) = 0;
   virtual PortStatus readByte(std::uint8_t& out, std::chrono::milliseconds timeout) = 0;

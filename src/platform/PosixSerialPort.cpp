@@ -117,12 +117,14 @@ void PosixSerialPort::close() {
   m_buffer.clear();
 }
 
-PortStatus PosixSerialPort::write(std::string_view data) {
+PortStatus PosixSerialPort::write(std::string_view data, milliseconds timeout) {
   if (const auto status = precheck(); status != PortStatus::Ok) return status;
+  const auto deadline = deadlineAfter(timeout);
   std::size_t done = 0;
   while (done < data.size()) {
     short revents = 0;
-    if (const auto status = waitFor(POLLOUT, kNoDeadline, revents); status != PortStatus::Ok) {
+    if (const auto status = waitFor(POLLOUT, deadline, revents); status != PortStatus::Ok) {
+      if (status == PortStatus::Timeout) m_lastError = "write timed out";
       return status;
     }
     const ssize_t n = ::write(m_fd, data.data() + done, data.size() - done);
@@ -134,22 +136,26 @@ PortStatus PosixSerialPort::write(std::string_view data) {
       return fail(PortStatus::Disconnected, "device hung up");
     }
   }
-  return drain();
+  return drain(deadline);
 }
 
 // tcdrain() cannot be interrupted by our eventfd, so it is only called once the driver's
 // output queue (TIOCOUTQ) is empty: what is left is the UART's own FIFO, a few character
 // times. Until then we wait on the eventfd in short steps, so interrupt() releases a write
 // to a device that has stopped taking data.
-PortStatus PosixSerialPort::drain() {
+PortStatus PosixSerialPort::drain(Clock::time_point deadline) {
   for (;;) {
     int queued = 0;
     if (::ioctl(m_fd, TIOCOUTQ, &queued) != 0) return failErrno("cannot read the output queue");
     if (queued <= 0) break;
+    if (Clock::now() >= deadline) {
+      m_lastError = "write timed out: output not drained";
+      return PortStatus::Timeout;
+    }
     // One byte takes about 1 ms at 9600 baud.
     const auto step = milliseconds(std::clamp(queued, 1, 20));
     short revents = 0;
-    const auto status = waitFor(0, Clock::now() + step, revents);
+    const auto status = waitFor(0, std::min(deadline, Clock::now() + step), revents);
     if (status == PortStatus::Ok && (revents & kHangUp) != 0) {
       return fail(PortStatus::Disconnected, "device hung up");
     }

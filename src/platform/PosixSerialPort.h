@@ -24,7 +24,7 @@ class PosixSerialPort final : public BufferedPort {
   bool isOpen() const override;
   void close() override;
 
-  PortStatus write(std::string_view data) override;
+  PortStatus write(std::string_view data, std::chrono::milliseconds timeout) override;
   std::size_t bytesAvailable() override;
 
   void interrupt() override;
@@ -34,7 +34,7 @@ class PosixSerialPort final : public BufferedPort {
   // Blocks until the driver holds input or the deadline passes, then moves what it holds
   // into m_buffer. Ok means at least one byte was added.
   PortStatus fill(Clock::time_point deadline) override;
-  PortStatus drain();
+  PortStatus drain(Clock::time_point deadline);
   // Waits for `events` on the port or for an interruption; revents gets the port's events.
   PortStatus waitFor(short events, Clock::time_point deadline, short& revents);
   PortStatus precheck() override;

@@ -128,8 +128,11 @@ void Win32SerialPort::close() {
   m_buffer.clear();
 }
 
-PortStatus Win32SerialPort::write(std::string_view data) {
+PortStatus Win32SerialPort::write(std::string_view data, milliseconds timeout) {
   if (const auto status = precheck(); status != PortStatus::Ok) return status;
+  // The write timeouts of the port stay zero (none): awaitIo() gives the limit and cancels a
+  // write that the driver has not completed by then.
+  const auto deadline = deadlineAfter(timeout);
   std::size_t done = 0;
   while (done < data.size()) {
     OVERLAPPED overlapped{};
@@ -140,17 +143,18 @@ PortStatus Win32SerialPort::write(std::string_view data) {
       if (code != ERROR_IO_PENDING) return failWin("write failed", code);
     }
     unsigned long written = 0;
-    const auto status = awaitIo(&overlapped, m_writeEvent, kNoDeadline, written, "write failed");
+    const auto status = awaitIo(&overlapped, m_writeEvent, deadline, written, "write failed");
+    if (status == PortStatus::Timeout) m_lastError = "write timed out";
     if (status != PortStatus::Ok) return status;
     if (written == 0) return fail(PortStatus::Error, "write failed: no byte was taken");
     done += written;
   }
-  return drain();
+  return drain(deadline);
 }
 
 // FlushFileBuffers() cannot be released by the stop event, so it is only called once the
 // driver's output queue is empty; until then we wait on the stop event in short steps.
-PortStatus Win32SerialPort::drain() {
+PortStatus Win32SerialPort::drain(Clock::time_point deadline) {
   for (;;) {
     DWORD errors = 0;
     COMSTAT stat{};
@@ -158,6 +162,10 @@ PortStatus Win32SerialPort::drain() {
       return failWin("cannot read the output queue", GetLastError());
     }
     if (stat.cbOutQue == 0) break;
+    if (Clock::now() >= deadline) {
+      m_lastError = "write timed out: output not drained";
+      return PortStatus::Timeout;
+    }
     // One byte takes about 1 ms at 9600 baud.
     const DWORD step = std::clamp<DWORD>(stat.cbOutQue, 1, 20);
     if (WaitForSingleObject(handleOf(m_stopEvent), step) == WAIT_OBJECT_0) {

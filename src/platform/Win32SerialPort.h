@@ -24,7 +24,7 @@ class Win32SerialPort final : public BufferedPort {
   bool isOpen() const override;
   void close() override;
 
-  PortStatus write(std::string_view data) override;
+  PortStatus write(std::string_view data, std::chrono::milliseconds timeout) override;
   std::size_t bytesAvailable() override;
 
   void interrupt() override;
@@ -35,7 +35,7 @@ class Win32SerialPort final : public BufferedPort {
   // One overlapped read of at most `size` bytes into `into`, awaited until the deadline.
   PortStatus readInto(char* into, unsigned long size, Clock::time_point deadline,
                       unsigned long& received);
-  PortStatus drain();
+  PortStatus drain(Clock::time_point deadline);
   // Waits for a started overlapped operation; on timeout or stop it cancels the operation
   // and waits for it to settle, so the buffer it writes to can go out of scope.
   PortStatus awaitIo(void* overlapped, void* event, Clock::time_point deadline,

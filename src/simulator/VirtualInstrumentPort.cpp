@@ -43,7 +43,7 @@ void VirtualInstrumentPort::close() {
   m_buffer.clear();
 }
 
-PortStatus VirtualInstrumentPort::write(std::string_view data) {
+PortStatus VirtualInstrumentPort::write(std::string_view data, std::chrono::milliseconds) {
   if (const auto status = precheck(); status != PortStatus::Ok) return status;
   // The firmware takes the bytes at once: in memory, nothing is left to drain.
   if (m_instrument->transmit(m_session, data) != PortStatus::Ok) {

@@ -29,7 +29,7 @@ class VirtualInstrumentPort final : public platform::BufferedPort {
   bool isOpen() const override;
   void close() override;
 
-  platform::PortStatus write(std::string_view data) override;
+  platform::PortStatus write(std::string_view data, std::chrono::milliseconds timeout) override;
   std::size_t bytesAvailable() override;
 
   void interrupt() override;

@@ -50,12 +50,20 @@ TEST_F(ProtocolTest, SendCommandWritesTheCommandWithNoTerminator) {
   EXPECT_EQ(m_port.written(), "spectre480 nm");
 }
 
-TEST_F(ProtocolTest, SendCommandReportsAFailedWrite) {
-  m_port.failWrites(PortStatus::Disconnected);
-  ExchangeError error;
-  EXPECT_FALSE(sendCommand(m_port, "blanc", &error));
-  EXPECT_EQ(error.status, PortStatus::Disconnected);
-  EXPECT_NE(error.message.find("blanc"), std::string::npos) << error.message;
+TEST_F(ProtocolTest, SendCommandGivesTheWriteTenSeconds) {
+  EXPECT_TRUE(sendCommand(m_port, "blanc"));
+  EXPECT_EQ(m_port.lastWriteTimeout(), 10s);
+}
+
+TEST_F(ProtocolTest, SendCommandReportsAFailedOrTimedOutWrite) {
+  for (const PortStatus status :
+       {PortStatus::Disconnected, PortStatus::Timeout, PortStatus::Error}) {
+    m_port.failWrites(status);
+    ExchangeError error;
+    EXPECT_FALSE(sendCommand(m_port, "blanc", &error)) << toString(status);
+    EXPECT_EQ(error.status, status);
+    EXPECT_NE(error.message.find("blanc"), std::string::npos) << error.message;
+  }
 }
 
 TEST_F(ProtocolTest, ReadReplyNumbersTakesTheFirstFieldsOfTheLastLineWaiting) {

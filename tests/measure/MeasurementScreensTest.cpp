@@ -6,6 +6,7 @@
 
 #include "measure/AbsorbanceMeasurement.h"
 #include "measure/MeasurementFixture.h"
+#include "measure/Spectrum.h"
 #include "measure/WavelengthDialog.h"
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
@@ -248,6 +249,29 @@ TEST_F(WavelengthTest, OffersTheSixLabelsOfModelB) {
     EXPECT_EQ(d.list()->itemText(5), "650 nm");
     d.close();
   });
+}
+
+using WriteTimeoutTest = MeasurementTest;
+
+TEST_F(WriteTimeoutTest, AWriteThatTimesOutIsALinkLossForEveryCommand) {
+  const struct {
+    const char* command;
+    std::function<void(app::Application&)> run;
+  } cases[] = {
+      {"blanc", [](app::Application& app) { app.zero().faire_le_blanc(); }},
+      {"spectre", [](app::Application& app) { app.spectrum().faire_le_spectre(); }},
+      {"absorbance", [](app::Application& app) { (void)app.absorbance().mesure_absorbance(); }},
+  };
+  m_port->failWrites(platform::PortStatus::Timeout);
+  // A reply waiting would be taken if the failed write were ignored.
+  m_port->feed("A");
+  int losses = 0;
+  for (const auto& c : cases) {
+    c.run(*m_app);
+    EXPECT_EQ(m_linkLosses, ++losses) << c.command;
+    EXPECT_EQ(m_port->lastWriteTimeout(), std::chrono::seconds(10)) << c.command;
+  }
+  EXPECT_EQ(m_port->bytesAvailable(), 1u);
 }
 
 }  // namespace

@@ -102,14 +102,14 @@ TEST_F(PosixSerialPortTest, PassesEveryByteValueUnchangedInBothDirections) {
   }
   EXPECT_EQ(got, all);
 
-  ASSERT_EQ(m_port.write(all), PortStatus::Ok);
+  ASSERT_EQ(m_port.write(all, 2s), PortStatus::Ok);
   EXPECT_EQ(m_pty.receive(all.size(), 2s), all);
 }
 
 TEST_F(PosixSerialPortTest, WriteSendsTheCommandBytesExactly) {
-  ASSERT_EQ(m_port.write("absorbance"), PortStatus::Ok);
+  ASSERT_EQ(m_port.write("absorbance", 2s), PortStatus::Ok);
   EXPECT_EQ(m_pty.receive(10, 2s), "absorbance");
-  EXPECT_EQ(m_port.write(""), PortStatus::Ok);
+  EXPECT_EQ(m_port.write("", 2s), PortStatus::Ok);
 }
 
 TEST_F(PosixSerialPortTest, ReadsLinesUpToAndIncludingTheLineFeed) {
@@ -198,7 +198,7 @@ TEST_F(PosixSerialPortTest, InterruptFromAnotherThreadReleasesABlockedReadForGoo
   EXPECT_EQ(m_port.readByte(byte, kLong), PortStatus::Interrupted);
   EXPECT_EQ(m_port.readLine(line, kLong, 64), PortStatus::Interrupted);
   EXPECT_EQ(m_port.waitReadable(kLong), PortStatus::Interrupted);
-  EXPECT_EQ(m_port.write("blanc"), PortStatus::Interrupted);
+  EXPECT_EQ(m_port.write("blanc", 2s), PortStatus::Interrupted);
   EXPECT_EQ(m_port.lastError(), "interrupted");
 }
 
@@ -209,8 +209,21 @@ TEST_F(PosixSerialPortTest, InterruptReleasesAWriteTheDeviceDoesNotTake) {
     std::this_thread::sleep_for(100ms);
     m_port.interrupt();
   });
-  EXPECT_EQ(m_port.write(flood), PortStatus::Interrupted);
+  EXPECT_EQ(m_port.write(flood, kLong), PortStatus::Interrupted);
   stopper.join();
+}
+
+TEST_F(PosixSerialPortTest, GivesUpAWriteTheDeviceDoesNotTakeWithinItsTimeLimit) {
+  // The master never reads: once the pty's buffer is full, nothing more goes out.
+  const std::string flood(4 << 20, 'x');
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(m_port.write(flood, 200ms), PortStatus::Timeout);
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, 200ms);
+  EXPECT_LT(took, 5s);
+  EXPECT_EQ(m_port.lastError(), "write timed out");
+  // A short command to the full buffer times out the same way.
+  EXPECT_EQ(m_port.write("blanc", 50ms), PortStatus::Timeout);
 }
 
 TEST_F(PosixSerialPortTest, ReportsAClosedMasterAsDisconnectedForGood) {
@@ -220,7 +233,7 @@ TEST_F(PosixSerialPortTest, ReportsAClosedMasterAsDisconnectedForGood) {
   EXPECT_EQ(m_port.readByte(byte, 2s), PortStatus::Disconnected);
   std::string line;
   EXPECT_EQ(m_port.readLine(line, 2s, 64), PortStatus::Disconnected);
-  EXPECT_EQ(m_port.write("spectre"), PortStatus::Disconnected);
+  EXPECT_EQ(m_port.write("spectre", 2s), PortStatus::Disconnected);
   EXPECT_FALSE(m_port.lastError().empty());
 }
 

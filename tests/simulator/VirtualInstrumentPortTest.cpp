@@ -44,7 +44,7 @@ std::uint8_t readModelByte(VirtualInstrumentPort& port) {
 
 // Starts a read that blocks, and waits until it has had the time to block.
 std::future<PortStatus> blockedRead(VirtualInstrumentPort& port) {
-  EXPECT_EQ(port.write("absorbance"), PortStatus::Ok);
+  EXPECT_EQ(port.write("absorbance", 2s), PortStatus::Ok);
   auto read = std::async(std::launch::async, [&port] {
     std::string line;
     return port.readLine(line, kForever, kMaxLine);
@@ -97,7 +97,7 @@ TEST(VirtualInstrumentPort, AcknowledgesTheBlankWithA) {
   VirtualInstrumentPort port(makeInstrument());
   ASSERT_TRUE(port.open(kDevice));
   readModelByte(port);
-  ASSERT_EQ(port.write("blanc"), PortStatus::Ok);
+  ASSERT_EQ(port.write("blanc", 2s), PortStatus::Ok);
   std::uint8_t byte = 0;
   ASSERT_EQ(port.readByte(byte, 5s), PortStatus::Ok);
   EXPECT_EQ(byte, 'A');
@@ -108,11 +108,11 @@ TEST(VirtualInstrumentPort, AbsorbanceReplyIsOneLineWithAWholeNumber) {
   VirtualInstrumentPort port(instrument);
   ASSERT_TRUE(port.open(kDevice));
   readModelByte(port);
-  port.write("blanc");
+  port.write("blanc", 2s);
   std::uint8_t ack = 0;
   port.readByte(ack, 5s);
   instrument->setContent(CuvetteContent::standardNumber(6));
-  port.write("630 nmabsorbance");
+  port.write("630 nmabsorbance", 2s);
   std::string line;
   ASSERT_EQ(port.readLine(line, 5s, kMaxLine), PortStatus::Ok);
   ASSERT_GE(line.size(), 3u);
@@ -160,7 +160,7 @@ TEST(VirtualInstrumentPort, UnplugReleasesABlockedReadWithDisconnected) {
   // Sticky on this link, and the port can be neither listed nor opened while unplugged.
   std::uint8_t byte = 0;
   EXPECT_EQ(port.readByte(byte, 0ms), PortStatus::Disconnected);
-  EXPECT_EQ(port.write("blanc"), PortStatus::Disconnected);
+  EXPECT_EQ(port.write("blanc", 2s), PortStatus::Disconnected);
   EXPECT_EQ(port.waitReadable(10ms), PortStatus::Disconnected);
   EXPECT_TRUE(port.isOpen()) << "like a file descriptor, until close()";
   EXPECT_TRUE(lister.list().empty());
@@ -179,7 +179,7 @@ TEST(VirtualInstrumentPort, OldLinkStaysDeadWhenPluggedBackIn) {
   ASSERT_TRUE(port.open(kDevice));
   instrument->unplug();
   instrument->plug();
-  EXPECT_EQ(port.write("blanc"), PortStatus::Disconnected);
+  EXPECT_EQ(port.write("blanc", 2s), PortStatus::Disconnected);
   VirtualInstrumentPort fresh(instrument);
   EXPECT_TRUE(fresh.open(kDevice));
 }
@@ -198,7 +198,7 @@ TEST(VirtualInstrumentPort, InterruptReleasesABlockedReadAndStaysInterrupted) {
   instrument->sendRawByte('A');
   std::uint8_t byte = 0;
   EXPECT_EQ(port.readByte(byte, kForever), PortStatus::Interrupted);
-  EXPECT_EQ(port.write("blanc"), PortStatus::Interrupted);
+  EXPECT_EQ(port.write("blanc", 2s), PortStatus::Interrupted);
 }
 
 TEST(VirtualInstrumentPort, InterruptBeforeTheCallReturnsAtOnce) {
@@ -212,7 +212,7 @@ TEST(VirtualInstrumentPort, CallsOnAClosedPortFail) {
   VirtualInstrumentPort port(makeInstrument());
   std::uint8_t byte = 0;
   EXPECT_EQ(port.readByte(byte, 0ms), PortStatus::Error);
-  EXPECT_EQ(port.write("blanc"), PortStatus::Error);
+  EXPECT_EQ(port.write("blanc", 2s), PortStatus::Error);
   EXPECT_EQ(port.bytesAvailable(), 0u);
 }
 
@@ -223,7 +223,7 @@ TEST(VirtualInstrumentPort, BenchChangesWhileAWorkerMeasures) {
   readModelByte(port);
   std::thread worker([&port] {
     for (int i = 0; i < 200; ++i) {
-      ASSERT_EQ(port.write("absorbance"), PortStatus::Ok);
+      ASSERT_EQ(port.write("absorbance", 2s), PortStatus::Ok);
       std::string line;
       ASSERT_EQ(port.readLine(line, 5s, kMaxLine), PortStatus::Ok);
       ASSERT_NO_THROW((void)std::stol(line));

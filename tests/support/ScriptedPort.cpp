@@ -31,6 +31,11 @@ std::string ScriptedPort::written() const {
   return m_written;
 }
 
+std::chrono::milliseconds ScriptedPort::lastWriteTimeout() const {
+  std::lock_guard lock(m_mutex);
+  return m_lastWriteTimeout;
+}
+
 std::vector<std::string> ScriptedPort::openAttempts() const {
   std::lock_guard lock(m_mutex);
   return m_openAttempts;
@@ -70,8 +75,9 @@ void ScriptedPort::close() {
   m_open = false;
 }
 
-PortStatus ScriptedPort::write(std::string_view data) {
+PortStatus ScriptedPort::write(std::string_view data, std::chrono::milliseconds timeout) {
   Lock lock(m_mutex);
+  m_lastWriteTimeout = timeout;
   if (m_interrupted) return fail(PortStatus::Interrupted, "interrupted");
   if (!m_open) return fail(PortStatus::Error, "port not open");
   if (m_disconnected) return fail(PortStatus::Disconnected, "device gone");

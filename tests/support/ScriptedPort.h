@@ -22,6 +22,8 @@ class ScriptedPort final : public platform::InstrumentPort {
   // A failure to return from the next write.
   void failWrites(platform::PortStatus status);
   std::string written() const;
+  // The time limit given to the last write.
+  std::chrono::milliseconds lastWriteTimeout() const;
   std::vector<std::string> openAttempts() const;
   std::string openDevice() const;
   // Waits until a reader is blocked waiting for input (or the time runs out).
@@ -30,7 +32,7 @@ class ScriptedPort final : public platform::InstrumentPort {
   bool open(const std::string& device) override;
   bool isOpen() const override;
   void close() override;
-  platform::PortStatus write(std::string_view data) override;
+  platform::PortStatus write(std::string_view data, std::chrono::milliseconds timeout) override;
   platform::PortStatus waitReadable(std::chrono::milliseconds timeout) override;
   platform::PortStatus readByte(std::uint8_t& out, std::chrono::milliseconds timeout) override;
   platform::PortStatus readLine(std::string& out, std::chrono::milliseconds timeout,
@@ -58,6 +60,7 @@ class ScriptedPort final : public platform::InstrumentPort {
   platform::PortStatus m_writeFailure = platform::PortStatus::Ok;
   std::string m_input;
   std::string m_written;
+  std::chrono::milliseconds m_lastWriteTimeout{0};
   std::string m_lastError;
 };
 

@@ -99,7 +99,7 @@ TEST_F(Win32SerialPortTest, PassesEveryByteValueUnchangedInBothDirections) {
   }
   EXPECT_EQ(got, all);
 
-  ASSERT_EQ(m_port.write(all), PortStatus::Ok) << m_port.lastError();
+  ASSERT_EQ(m_port.write(all, kWait), PortStatus::Ok) << m_port.lastError();
   EXPECT_EQ(device().receive(all.size(), kWait), all);
 }
 
@@ -109,7 +109,7 @@ TEST_F(Win32SerialPortTest, SendsEachCommandExactlyWithNoTerminator) {
     ASSERT_TRUE(instrument::sendCommand(m_port, command, &error)) << error.message;
     EXPECT_EQ(device().receive(command.size() + 1, 300ms), command);
   }
-  EXPECT_EQ(m_port.write(""), PortStatus::Ok);
+  EXPECT_EQ(m_port.write("", kWait), PortStatus::Ok);
 }
 
 TEST_F(Win32SerialPortTest, ReadsLinesUpToAndIncludingTheLineFeed) {
@@ -292,7 +292,7 @@ TEST_F(Win32SerialPortTest, InterruptFromAnotherThreadReleasesABlockedReadForGoo
   EXPECT_EQ(m_port.readByte(byte, kWait), PortStatus::Interrupted);
   EXPECT_EQ(m_port.readLine(line, kWait, 64), PortStatus::Interrupted);
   EXPECT_EQ(m_port.waitReadable(kWait), PortStatus::Interrupted);
-  EXPECT_EQ(m_port.write("blanc"), PortStatus::Interrupted);
+  EXPECT_EQ(m_port.write("blanc", kWait), PortStatus::Interrupted);
   EXPECT_EQ(m_port.lastError(), "interrupted");
 }
 
@@ -303,7 +303,7 @@ TEST_F(Win32SerialPortTest, InterruptReleasesAWriteTheDeviceDoesNotTake) {
     std::this_thread::sleep_for(200ms);
     m_port.interrupt();
   });
-  EXPECT_EQ(m_port.write(flood), PortStatus::Interrupted) << m_port.lastError();
+  EXPECT_EQ(m_port.write(flood, 10s), PortStatus::Interrupted) << m_port.lastError();
   stopper.join();
 }
 
@@ -318,7 +318,7 @@ TEST_F(Win32SerialPortTest, ReportsTheDeviceGoingAwayAsDisconnectedForGood) {
       {"readByte", [&](Win32SerialPort& port) { return port.readByte(byte, kWait); }},
       {"readLine", [&](Win32SerialPort& port) { return port.readLine(line, kWait, 64); }},
       {"waitReadable", [&](Win32SerialPort& port) { return port.waitReadable(kWait); }},
-      {"write", [&](Win32SerialPort& port) { return port.write("spectre"); }},
+      {"write", [&](Win32SerialPort& port) { return port.write("spectre", kWait); }},
   };
   // Whichever call comes first sees it, and every later one too.
   for (const Call& first : calls) {
@@ -348,7 +348,7 @@ TEST_F(Win32SerialPortTest, ReleasesABlockedReadOrWriteWhenTheDeviceGoesAway) {
   };
   const Call calls[] = {
       {"read", [&] { return m_port.readByte(byte, 10s); }},
-      {"write", [&] { return m_port.write(flood); }},
+      {"write", [&] { return m_port.write(flood, 10s); }},
   };
   for (const Call& call : calls) {
     device().plug();
