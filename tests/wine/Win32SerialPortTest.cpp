@@ -307,6 +307,22 @@ TEST_F(Win32SerialPortTest, InterruptReleasesAWriteTheDeviceDoesNotTake) {
   stopper.join();
 }
 
+TEST_F(Win32SerialPortTest, GivesUpAWriteTheDeviceDoesNotTakeWithinItsTimeLimit) {
+  // The driver reads nothing meanwhile: once the pty's buffer is full, nothing more goes out.
+  const std::string flood(4 << 20, 'x');
+  EXPECT_EQ(m_port.write(flood, 300ms), PortStatus::Timeout) << m_port.lastError();
+  EXPECT_EQ(m_port.lastError(), "write timed out");
+  // A command to the full buffer fails the same way, within the protocol's own limit.
+  ExchangeError error;
+  EXPECT_FALSE(instrument::sendCommand(m_port, "blanc", &error, 100ms));
+  EXPECT_EQ(error.status, PortStatus::Timeout) << error.message;
+  // The port itself is still usable: a time limit is not a disconnection.
+  device().send("A");
+  std::uint8_t byte = 0;
+  EXPECT_EQ(m_port.readByte(byte, kWait), PortStatus::Ok) << m_port.lastError();
+  EXPECT_EQ(byte, 'A');
+}
+
 TEST_F(Win32SerialPortTest, ReportsTheDeviceGoingAwayAsDisconnectedForGood) {
   std::uint8_t byte = 0;
   std::string line;
