@@ -331,3 +331,44 @@ TEST_F(CalibrationTest, ChangingTheUnitWithTheGraphHiddenOnlySetsTheUnit) {
 
 }  // namespace
 }  // namespace ocrelis::test
+
+namespace ocrelis::test {
+namespace {
+
+TEST_F(CalibrationTest, MeasuringWithTheGraphShownAndAnInvalidEntryWarnsTwiceAndKeepsTheButtons) {
+  measure(0, "100\r\n");
+  typeReturn(0, "1");
+  ASSERT_TRUE(cal().graph().afficher_graphique_loi());
+  entry(1)->setText("2,5e-3");
+  measure(0, "150\r\n");
+  EXPECT_EQ(warnings(), QStringList(2, kNamingWarning.arg(2)));
+  EXPECT_EQ(absText(0), "0.150");
+  EXPECT_EQ(state().absorbances[0], Absorbance::measured(0.15));
+  EXPECT_TRUE(lawEnabled(LawScreen::Graphique));
+  EXPECT_TRUE(lawEnabled(LawScreen::Modelisation));
+  // The pairs are those of the last success.
+  ASSERT_EQ(state().liste_absorbances.size(), 1u);
+  EXPECT_EQ(state().liste_absorbances[0], Absorbance::measured(0.1));
+}
+
+TEST(CalibrationTableOnADenseScreen, ShiftsTheUnitBoxLeftAndTheEntriesRight) {
+  ScriptedDialogs dialogs;
+  app::Application app(dialogs);
+  app::StartOptions options;
+  options.screenWidth = 1920;
+  options.screenHeight = 1080;
+  options.pixelsPerInch = 120;  // scale 0.8
+  QString error;
+  ASSERT_TRUE(app.startUp(options, &error)) << error.toStdString();
+  ASSERT_EQ(app.state().decalage, 4);
+  app.calibration().law().loi();
+  QApplication::processEvents();
+  calibration::CalibrationTable& table = app.calibration().table();
+  EXPECT_EQ(table.unitBox()->mapTo(table.canvas(), QPoint(0, 0)), QPoint(140, 56));
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(table.entry(i)->mapTo(table.canvas(), QPoint(0, 0)), QPoint(227 + 90 * i, 55));
+  }
+}
+
+}  // namespace
+}  // namespace ocrelis::test
