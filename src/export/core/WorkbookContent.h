@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Absorbance.h"
+
+namespace ocrelis::export_ {
+
+// What the workbook holds, copied out of the application state at the moment of the export.
+// A sheet is written only when its part is present.
+struct SpectrumSheet {
+  std::vector<int> wavelengths;  // 6 or 8, ascending
+  std::vector<core::Absorbance> absorbances;
+};
+
+struct LawSheet {
+  std::vector<double> concentrations;  // the complete pairs, in cuvette order
+  std::vector<core::Absorbance> absorbances;
+  std::string unit;
+  std::vector<double> xConcentrations;  // the X history, oldest first
+  std::vector<core::Absorbance> xAbsorbances;
+  std::string equationText;  // the second line of the chart title
+};
+
+struct KineticsSheet {
+  std::vector<int> times;  // nominal time stamps, s
+  std::vector<core::Absorbance> absorbances;
+};
+
+struct WorkbookContent {
+  std::optional<SpectrumSheet> spectrum;
+  std::optional<LawSheet> law;
+  std::optional<KineticsSheet> kinetics;
+  std::string wavelengthLabel;  // "415 nm", for the vertical axis titles
+  std::string logoPath = "images/logo.png";
+
+  bool empty() const { return !spectrum && !law && !kinetics; }
+};
+
+}  // namespace ocrelis::export_

@@ -1,0 +1,173 @@
+#include <zip.h>
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QString>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <system_error>
+
+#include "export/core/WorkbookWriter.h"
+
+namespace ocrelis::export_ {
+
+namespace {
+
+struct Stop {
+  const char* colour;
+  int percent;
+};
+
+constexpr std::array<Stop, 6> kSixStops = {{{"FF0000", 0},
+                                            {"F0790F", 20},
+                                            {"EAF205", 35},
+                                            {"49D907", 61},
+                                            {"00B0F0", 78},
+                                            {"1919FF", 100}}};
+constexpr std::array<Stop, 7> kEightStops = {{{"FF0000", 0},
+                                              {"F0790F", 20},
+                                              {"EAF205", 37},
+                                              {"49D907", 58},
+                                              {"00B0F0", 73},
+                                              {"1919FF", 88},
+                                              {"970FF2", 98}}};
+
+template <std::size_t N>
+std::string gradientXml(const std::array<Stop, N>& stops) {
+  // DrawingML: stop positions in thousandths of a percent, the angle in 60000ths of a degree.
+  std::string xml = "<a:gradFill><a:gsLst>";
+  for (const Stop& s : stops) {
+    xml += "<a:gs pos=\"" + std::to_string(s.percent * 1000) + "\"><a:srgbClr val=\"" + s.colour +
+           "\"/></a:gs>";
+  }
+  xml += "</a:gsLst><a:lin ang=\"" + std::to_string(180 * 60000) + "\" scaled=\"0\"/></a:gradFill>";
+  return xml;
+}
+
+std::string placeholderXml() {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%06X", kGradientPlaceholder);
+  return std::string("<a:solidFill><a:srgbClr val=\"") + hex + "\"/></a:solidFill>";
+}
+
+bool readEntry(zip_t* zip, zip_uint64_t index, std::string* out) {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat_index(zip, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return false;
+  zip_file_t* file = zip_fopen_index(zip, index, 0);
+  if (!file) return false;
+  out->assign(st.size, '\0');
+  const zip_int64_t got = zip_fread(file, out->data(), st.size);
+  zip_fclose(file);
+  return got == static_cast<zip_int64_t>(st.size);
+}
+
+std::filesystem::path temporaryPathNextTo(const std::filesystem::path& target, QString* error) {
+  std::filesystem::path folder = target.parent_path();
+  if (folder.empty()) folder = ".";
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const std::filesystem::path candidate =
+        folder / (".~" + target.filename().string() + "." +
+                  std::to_string(QRandomGenerator::global()->generate()) + ".tmp");
+    // NewOnly claims the name (O_EXCL) with the usual permissions, which the renamed file keeps.
+    QFile file(QString::fromStdString(candidate.string()));
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return candidate;
+    if (file.exists()) continue;
+    *error = file.errorString();
+    return {};
+  }
+  *error = QStringLiteral("no free temporary name");
+  return {};
+}
+
+bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to, Replace replace,
+                std::string* reason) {
+  if (replace == Replace::Never) {
+    // Qt's rename refuses an existing target atomically (no-replace rename, or link+unlink).
+    QFile file(QString::fromStdString(from.string()));
+    if (file.rename(QString::fromStdString(to.string()))) return true;
+    *reason = file.errorString().toStdString();
+    return false;
+  }
+  std::error_code ec;
+  std::filesystem::rename(from, to, ec);
+  if (ec) *reason = ec.message();
+  return !ec;
+}
+
+}  // namespace
+
+WriteResult patchSpectrumGradient(const std::filesystem::path& path, std::size_t wavelengthCount) {
+  int error = 0;
+  zip_t* zip = zip_open(path.string().c_str(), 0, &error);
+  if (!zip) return {false, "cannot open the package to patch it"};
+  const std::string placeholder = placeholderXml();
+  const std::string gradient =
+      wavelengthCount == 6 ? gradientXml(kSixStops) : gradientXml(kEightStops);
+  const zip_int64_t entries = zip_get_num_entries(zip, 0);
+  int patched = 0;
+  for (zip_int64_t i = 0; i < entries; ++i) {
+    const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
+    if (!name || std::strncmp(name, "xl/charts/chart", 15) != 0) continue;
+    std::string xml;
+    if (!readEntry(zip, static_cast<zip_uint64_t>(i), &xml)) {
+      zip_discard(zip);
+      return {false, "cannot read a chart of the package"};
+    }
+    const std::size_t at = xml.find(placeholder);
+    if (at == std::string::npos) continue;
+    xml.replace(at, placeholder.size(), gradient);
+    // libzip frees the buffer when it is done with the source (freep = 1).
+    void* buffer = std::malloc(xml.size());
+    if (!buffer) {
+      zip_discard(zip);
+      return {false, "out of memory"};
+    }
+    std::memcpy(buffer, xml.data(), xml.size());
+    zip_source_t* source = zip_source_buffer(zip, buffer, xml.size(), 1);
+    if (!source) {
+      std::free(buffer);
+      zip_discard(zip);
+      return {false, "out of memory"};
+    }
+    if (zip_file_replace(zip, static_cast<zip_uint64_t>(i), source, 0) != 0) {
+      zip_source_free(source);
+      zip_discard(zip);
+      return {false, "cannot replace the chart"};
+    }
+    ++patched;
+  }
+  if (patched != 1) {
+    zip_discard(zip);
+    return {false, "the spectrum chart has no placeholder fill"};
+  }
+  if (zip_close(zip) != 0) {
+    std::string reason = zip_strerror(zip);
+    zip_discard(zip);
+    return {false, reason};
+  }
+  return {true, {}};
+}
+
+WriteResult writeWorkbook(const WorkbookContent& content, const std::filesystem::path& target,
+                          Replace replace) {
+  QString tempError;
+  const std::filesystem::path temp = temporaryPathNextTo(target, &tempError);
+  if (temp.empty())
+    return {false, "cannot create a file in the folder: " + tempError.toStdString()};
+  WriteResult result = buildWorkbookFile(content, temp);
+  if (result.ok && content.spectrum) {
+    result = patchSpectrumGradient(temp, content.spectrum->wavelengths.size());
+  }
+  if (result.ok && !renameOver(temp, target, replace, &result.reason)) result.ok = false;
+  if (!result.ok) {
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+  }
+  return result;
+}
+
+}  // namespace ocrelis::export_

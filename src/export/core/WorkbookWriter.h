@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "export/core/WorkbookContent.h"
+
+namespace ocrelis::export_ {
+
+struct WriteResult {
+  bool ok = false;
+  std::string reason;  // for tests and diagnostics; the user sees one fixed message
+};
+
+enum class Replace { Allowed, Never };
+
+// Writes the workbook to `target` without ever leaving a partial file there: it is built in a
+// temporary file of the target's folder, patched, and renamed over the target only when every
+// step succeeded. On failure the temporary file is removed and an existing target keeps its
+// bytes. With Replace::Never an existing target is a failure.
+WriteResult writeWorkbook(const WorkbookContent& content, const std::filesystem::path& target,
+                          Replace replace = Replace::Allowed);
+
+// The steps, for tests: the raw libxlsxwriter file (plot area in the placeholder colour) and
+// the gradient patch applied to it in place.
+WriteResult buildWorkbookFile(const WorkbookContent& content, const std::filesystem::path& path);
+WriteResult patchSpectrumGradient(const std::filesystem::path& path, std::size_t wavelengthCount);
+
+// The plot-area colour that the gradient patch looks for; used nowhere else in a workbook.
+inline constexpr unsigned kGradientPlaceholder = 0x0B0C0D;
+
+}  // namespace ocrelis::export_

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <zip.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace ocrelis::test {
+
+// A written .xlsx read back with libzip: the entry names in package order and their texts.
+struct Package {
+  std::vector<std::string> names;
+  std::map<std::string, std::string> entries;
+  bool opened = false;
+
+  explicit Package(const std::filesystem::path& path) {
+    int error = 0;
+    zip_t* zip = zip_open(path.string().c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!zip) return;
+    opened = true;
+    const zip_int64_t n = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < n; ++i) {
+      zip_stat_t st;
+      zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st);
+      std::string text(st.size, '\0');
+      zip_file_t* f = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+      if (f) {
+        zip_fread(f, text.data(), st.size);
+        zip_fclose(f);
+      }
+      names.emplace_back(st.name);
+      entries[st.name] = std::move(text);
+    }
+    zip_discard(zip);
+  }
+
+  bool has(const std::string& name) const { return entries.count(name) != 0; }
+  const std::string& operator[](const std::string& name) const {
+    static const std::string none;
+    auto it = entries.find(name);
+    return it == entries.end() ? none : it->second;
+  }
+
+  // The shared strings in index order.
+  std::vector<std::string> sharedStrings() const {
+    std::vector<std::string> out;
+    const std::string& xml = (*this)["xl/sharedStrings.xml"];
+    static const std::regex si("<si><t[^>]*>([^<]*)</t></si>");
+    for (std::sregex_iterator it(xml.begin(), xml.end(), si), end; it != end; ++it) {
+      out.push_back((*it)[1]);
+    }
+    return out;
+  }
+
+  // The text of a cell of a sheet: a number as written, a string through the shared strings,
+  // "" for a blank cell, "<none>" when the cell is absent.
+  std::string cell(int sheet, const std::string& ref) const {
+    const std::string& xml = (*this)["xl/worksheets/sheet" + std::to_string(sheet) + ".xml"];
+    const std::regex c("<c r=\"" + ref + "\"([^>]*?)(/>|>(.*?)</c>)");
+    std::smatch m;
+    if (!std::regex_search(xml, m, c)) return "<none>";
+    const std::string attributes = m[1];
+    std::smatch v;
+    const std::string inner = m[3];
+    static const std::regex value("<v>([^<]*)</v>");
+    if (!std::regex_search(inner, v, value)) return "";
+    if (attributes.find("t=\"s\"") != std::string::npos) {
+      const auto strings = sharedStrings();
+      const auto index = static_cast<std::size_t>(std::stoul(v[1]));
+      return index < strings.size() ? strings[index] : "<bad index>";
+    }
+    return v[1];
+  }
+
+  // The style index of a cell, -1 when absent or unstyled.
+  int cellStyle(int sheet, const std::string& ref) const {
+    const std::string& xml = (*this)["xl/worksheets/sheet" + std::to_string(sheet) + ".xml"];
+    const std::regex c("<c r=\"" + ref + "\"[^>]*? s=\"([0-9]+)\"");
+    std::smatch m;
+    return std::regex_search(xml, m, c) ? std::stoi(m[1]) : -1;
+  }
+
+  // A double as libxlsxwriter writes it (printf %.16g).
+  static std::string number(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.16g", v);
+    return buf;
+  }
+
+  // Every match of the first group of `pattern` in an entry.
+  std::vector<std::string> all(const std::string& name, const std::string& pattern) const {
+    std::vector<std::string> out;
+    const std::string& xml = (*this)[name];
+    const std::regex re(pattern);
+    for (std::sregex_iterator it(xml.begin(), xml.end(), re), end; it != end; ++it) {
+      out.push_back((*it)[1]);
+    }
+    return out;
+  }
+};
+
+}  // namespace ocrelis::test
