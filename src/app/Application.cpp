@@ -14,8 +14,10 @@
 #include "app/CommandLine.h"
 #include "app/LinkSupervisor.h"
 #include "calibration/Calibration.h"
+#include "calibration/CalibrationTable.h"
 #include "calibration/LawScreen.h"
 #include "core/Layout.h"
+#include "export/ExportMenus.h"
 #include "measure/AbsorbanceMeasurement.h"
 #include "measure/Spectrum.h"
 #include "measure/SpectrumTools.h"
@@ -114,8 +116,9 @@ void Application::buildScreens() {
   m_window->tile(ui::Tile::CercleChromatique)->setAction([this](QPoint) {
     m_spectrumTools->cercle_chromatique();
   });
-  // Not connected yet: the export tiles open the export menus, which come with the exports.
-  // The kinetics button gets its screen as that is built.
+  // Last, so that the export tiles of every screen built above exist.
+  m_exports = std::make_unique<export_::ExportMenus>(context);
+  m_exports->setTableValidation([this] { return m_calibration->table().valide_tableau(); });
 }
 
 app::LinkSupervisor& Application::createLink(platform::PortLister& lister) {
@@ -123,6 +126,10 @@ app::LinkSupervisor& Application::createLink(platform::PortLister& lister) {
       new app::LinkSupervisor(m_state, *m_window, *m_menu, *m_look, *m_pictures, m_dialogs, lister);
   addStopper([link] { link->stop(); });
   setLinkLoss([link] { link->perte_connexion(); });
+  // No measurement of the lesson is lost with the link: they go to a rescue workbook first.
+  link->setBeforeEnd([this] {
+    if (m_exports) m_exports->enregistrer_secours();
+  });
   return *link;
 }
 

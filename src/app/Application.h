@@ -28,6 +28,9 @@ namespace ocrelis::calibration {
 class Calibration;
 }
 
+namespace ocrelis::export_ {
+class ExportMenus;
+}
 namespace ocrelis::ui {
 class Look;
 class MainMenu;
@@ -89,6 +92,7 @@ class Application : public QObject {
   measure::Spectrum& spectrum() const { return *m_spectrum; }
   measure::SpectrumTools& spectrumTools() const { return *m_spectrumTools; }
   calibration::Calibration& calibration() const { return *m_calibration; }
+  export_::ExportMenus& exports() const { return *m_exports; }
 
  signals:
   void ended();
@@ -108,6 +112,7 @@ class Application : public QObject {
   std::unique_ptr<measure::SpectrumTools> m_spectrumTools;
   std::unique_ptr<measure::Spectrum> m_spectrum;
   std::unique_ptr<calibration::Calibration> m_calibration;
+  std::unique_ptr<export_::ExportMenus> m_exports;
   std::vector<std::function<void()>> m_stoppers;
   std::function<void()> m_linkLoss;
   bool m_ended = false;

@@ -98,6 +98,7 @@ void LinkSupervisor::perte_connexion() {
   m_dialogs.warning(&m_window, QStringLiteral("Problème de connexion"),
                     QStringLiteral("La connexion avec le ocrelis a été interrompue.\n"
                                    "L'application va fermer !"));
+  if (m_beforeEnd) m_beforeEnd();
   m_window.destroyWindow();
 }
 

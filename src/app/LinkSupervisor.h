@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -46,6 +47,8 @@ class LinkSupervisor : public QObject {
   // Link-loss shutdown: the warning, then the application end. The caller does nothing more
   // with the instrument afterwards. GUI thread only.
   void perte_connexion();
+  // Runs after the link-loss warning, just before the application end.
+  void setBeforeEnd(std::function<void()> beforeEnd) { m_beforeEnd = std::move(beforeEnd); }
 
   ui::LinkNotice* shownNotice() const { return m_notice; }
 
@@ -64,6 +67,7 @@ class LinkSupervisor : public QObject {
   QPointer<ui::LinkNotice> m_notice;
   bool m_stopped = false;
   bool m_lost = false;
+  std::function<void()> m_beforeEnd;
 };
 
 }  // namespace ocrelis::app

@@ -19,6 +19,10 @@ void QtDialogs::error(QWidget* parent, const QString& title, const QString& text
   QMessageBox::critical(parent, title, text);
 }
 
+void QtDialogs::information(QWidget* parent, const QString& title, const QString& text) {
+  QMessageBox::information(parent, title, text);
+}
+
 QString QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request) {
   QStringList filters;
   for (const auto& type : request.types) {

@@ -28,6 +28,7 @@ class Dialogs {
   virtual bool question(QWidget* parent, const QString& title, const QString& text) = 0;
   virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
   virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
+  virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
   // The chosen path, or an empty string when the user cancels.
   virtual QString saveFile(QWidget* parent, const SaveFileRequest& request) = 0;
 };
@@ -38,6 +39,7 @@ class QtDialogs final : public Dialogs {
   bool question(QWidget* parent, const QString& title, const QString& text) override;
   void warning(QWidget* parent, const QString& title, const QString& text) override;
   void error(QWidget* parent, const QString& title, const QString& text) override;
+  void information(QWidget* parent, const QString& title, const QString& text) override;
   QString saveFile(QWidget* parent, const SaveFileRequest& request) override;
 };
 

@@ -18,6 +18,10 @@ void ScriptedDialogs::error(QWidget*, const QString& title, const QString& text)
   calls.push_back({"error", title, text, {}});
 }
 
+void ScriptedDialogs::information(QWidget*, const QString& title, const QString& text) {
+  calls.push_back({"information", title, text, {}});
+}
+
 QString ScriptedDialogs::saveFile(QWidget*, const SaveFileRequest& request) {
   calls.push_back({"saveFile", request.title, {}, request});
   if (savePaths.empty()) return {};

@@ -13,7 +13,7 @@ namespace ocrelis::test {
 class ScriptedDialogs final : public ui::Dialogs {
  public:
   struct Call {
-    QString kind;  // "question", "warning", "error", "saveFile"
+    QString kind;  // "question", "warning", "error", "information", "saveFile"
     QString title;
     QString text;
     SaveFileRequest request;
@@ -22,6 +22,7 @@ class ScriptedDialogs final : public ui::Dialogs {
   bool question(QWidget* parent, const QString& title, const QString& text) override;
   void warning(QWidget* parent, const QString& title, const QString& text) override;
   void error(QWidget* parent, const QString& title, const QString& text) override;
+  void information(QWidget* parent, const QString& title, const QString& text) override;
   QString saveFile(QWidget* parent, const SaveFileRequest& request) override;
 
   std::deque<bool> answers;

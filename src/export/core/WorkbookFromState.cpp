@@ -1,0 +1,37 @@
+#include "export/core/WorkbookFromState.h"
+
+#include "calibration/core/ProportionalModel.h"
+
+namespace ocrelis::export_ {
+
+WorkbookContent workbookFromState(const core::AppState& state, bool rescue) {
+  WorkbookContent content;
+  content.wavelengthLabel = state.longueur_onde_selection;
+  if (!state.liste_absorbances_spectre.empty()) {
+    content.spectrum = SpectrumSheet{state.liste_longueurs_onde, state.liste_absorbances_spectre};
+  }
+  const bool pairs = !state.liste_concentrations.empty() && !state.liste_absorbances.empty();
+  if (pairs || (rescue && !state.liste_valeur_abs_cuveX.empty())) {
+    LawSheet law;
+    law.concentrations = state.liste_concentrations;
+    law.absorbances = state.liste_absorbances;
+    law.unit = state.unite;
+    law.xConcentrations = state.liste_valeur_concentration_cuveX;
+    law.xAbsorbances = state.liste_valeur_abs_cuveX;
+    // Fitted now, to the pairs as they stand at the export.
+    law.equationText = calibration::equationText(
+        calibration::slope(state.liste_concentrations, state.liste_absorbances));
+    content.law = std::move(law);
+  }
+  if (!state.liste_absorbance_cinetique.empty()) {
+    content.kinetics = KineticsSheet{state.liste_temps, state.liste_absorbance_cinetique};
+  }
+  return content;
+}
+
+bool hasMeasurements(const core::AppState& state) {
+  return !state.liste_absorbances_spectre.empty() || !state.liste_absorbances.empty() ||
+         !state.liste_valeur_abs_cuveX.empty() || !state.liste_absorbance_cinetique.empty();
+}
+
+}  // namespace ocrelis::export_
