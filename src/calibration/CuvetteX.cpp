@@ -1,33 +1,143 @@
 #include "calibration/CuvetteX.h"
 
+#include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+
+#include "calibration/Calibration.h"
+#include "calibration/CalibrationGraph.h"
+#include "calibration/CalibrationTable.h"
+#include "calibration/LawScreen.h"
+#include "calibration/core/ProportionalModel.h"
+#include "core/Absorbance.h"
+#include "core/AppState.h"
+#include "measure/AbsorbanceMeasurement.h"
 #include "ui/Canvas.h"
 #include "ui/Look.h"
+#include "ui/Pictures.h"
 
 namespace ocrelis::calibration {
 
 namespace {
 const QColor kLine{0x64, 0x64, 0x64};  // #646464
-const QColor kText{0x40, 0x40, 0x40};  // #404040
+const QColor kInk{0x40, 0x40, 0x40};  // #404040
 // Column 1 of the table frame, 4 px right of the 850-px table canvas.
 constexpr int kColumnX = 850 + 4;
 }  // namespace
 
 CuvetteX::CuvetteX(ui::AppContext context, Calibration& calibration,
                    measure::AbsorbanceMeasurement& measurement, QWidget& tableFrame)
-    : m_ctx(std::move(context)), m_cal(calibration), m_measurement(measurement) {
-  m_canvas = new ui::Canvas(90, 130, Qt::white, 2, kLine, &tableFrame);
+    : m_ctx(std::move(context)),
+      m_cal(calibration),
+      m_measurement(measurement),
+      m_canvas(new ui::Canvas(90, 130, Qt::white, 2, kLine, &tableFrame)),
+      m_button(new QPushButton) {
   m_canvas->setObjectName(QStringLiteral("canvas_tableauX"));
   m_canvas->move(kColumnX, 0);
+  m_canvas->addRectangle(QRectF(0, 0, 92, 45), kInk, Qt::white, 1);
+  m_canvas->addLine({0, 45}, {92, 45}, kLine, 2);
+  m_canvas->addLine({0, 90}, {92, 90}, kLine, 2);
+
+  const QPixmap& picture = m_ctx.pictures.get(QStringLiteral("icone_btn_cuveX"));
+  m_button->setObjectName(QStringLiteral("btn_cuveX"));
+  m_button->setFlat(true);
+  m_button->setFocusPolicy(Qt::NoFocus);
+  m_button->setCursor(Qt::PointingHandCursor);
+  m_button->setIcon(QIcon(picture));
+  const QSize size = picture.deviceIndependentSize().toSize();
+  m_button->setIconSize(size);
+  m_button->setFixedSize(size);
+  m_button->setStyleSheet(
+      QStringLiteral("QPushButton { border: none; padding: 0; background: "
+                     "#404040; } QPushButton:pressed { background: #404040; }"));
+  m_canvas->placeWidget(m_button, {32, 7});
+  m_button->installEventFilter(this);
+  // Never disabled: X can be measured again at any time.
+  connect(m_button, &QPushButton::clicked, this, [this] { clique_btn_cuveX(); });
+
   const QFont bold14 = m_ctx.look.roboto(14, true);
-  m_concentration = m_canvas->addText({}, bold14, kText, {45, 70}, ui::Anchor::Centre,
+  m_concentration = m_canvas->addText({}, bold14, kInk, {45, 70}, ui::Anchor::Centre,
                                       {QStringLiteral("affichage_concentration_cuveX")});
-  m_absorbance = m_canvas->addText({}, bold14, kText, {45, 112}, ui::Anchor::Centre,
+  m_absorbance = m_canvas->addText({}, bold14, kInk, {45, 112}, ui::Anchor::Centre,
                                    {QStringLiteral("affichage_abs_cuveX")});
 }
 
 void CuvetteX::blankTexts() {
   m_concentration->setText({});
   m_absorbance->setText({});
+}
+
+bool CuvetteX::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_button && event->type() == QEvent::MouseButtonPress) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::RightButton) {
+      menu_context_cuveX(mouse->globalPosition().toPoint());
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void CuvetteX::clique_btn_cuveX() {
+  core::AppState& state = m_ctx.state;
+  state.ajouter_valeur_cuveX = true;
+  m_cal.table().desactive_btn_tableau();
+  m_cal.law().desactive_menu_loi();
+  const std::optional<core::Absorbance> a = m_measurement.mesure_absorbance();
+  // The link-loss shutdown has run: nothing more.
+  if (!a) return;
+  state.valeur_abs_cuveX = *a;
+  m_absorbance->setText(QString::fromStdString(core::threeDecimalsText(a->value())));
+  m_concentration->setText({});
+  m_cal.table().active_btn_tableau();
+  m_cal.law().active_menu_loi();
+  if (state.liste_concentrations.empty() || state.liste_absorbances.empty())
+    m_cal.law().desactive_btn_graphique();
+  if (state.afficher_modelisation) {
+    // Off and on again: that drawing reads X off the model and records it.
+    state.afficher_modelisation = false;
+    m_cal.graph().modelisation();
+  }
+}
+
+void CuvetteX::menu_context_cuveX(QPoint globalPos) {
+  const core::AppState& state = m_ctx.state;
+  if (state.liste_valeur_abs_cuveX.empty()) return;
+  if (!m_menu) {
+    m_menu = new QMenu(m_canvas);
+    m_menu->setObjectName(QStringLiteral("menu_cuveX"));
+    m_menu->setTearOffEnabled(false);
+  }
+  m_menu->clear();
+  const QString entry = QStringLiteral("Effacer la dernière mesure (%1)")
+                            .arg(static_cast<qulonglong>(state.liste_valeur_abs_cuveX.size()));
+  m_menu->addAction(entry, this, [this] { effacer_cuveX(); });
+  m_menu->popup(globalPos);
+}
+
+void CuvetteX::effacer_cuveX() {
+  core::AppState& state = m_ctx.state;
+  state.ajouter_valeur_cuveX = false;
+  auto& absorbances = state.liste_valeur_abs_cuveX;
+  auto& concentrations = state.liste_valeur_concentration_cuveX;
+  if (!absorbances.empty() && !concentrations.empty()) {
+    absorbances.pop_back();
+    concentrations.pop_back();
+  }
+  if (!absorbances.empty() && !concentrations.empty()) {
+    state.valeur_abs_cuveX = absorbances.back();
+    state.valeur_concentration_cuveX = concentrations.back();
+    m_absorbance->setText(
+        QString::fromStdString(core::threeDecimalsText(absorbances.back().value())));
+    m_concentration->setText(
+        QString::fromStdString(xConcentrationTwoDecimals(concentrations.back())));
+  } else {
+    state.valeur_abs_cuveX = core::Absorbance::measured(core::kNoValue);
+    state.valeur_concentration_cuveX = core::kNoValue;
+    blankTexts();
+  }
+  m_cal.graph().afficher_graphique_loi();
 }
 
 }  // namespace ocrelis::calibration
