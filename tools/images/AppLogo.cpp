@@ -89,7 +89,7 @@ QImage appLogo(int width, int height) {
 ImageList appLogoPictures() {
   return {
       {QStringLiteral("logo_cadre.png"), appLogo(117, 115)},
-      {QStringLiteral("logo.png"), appLogo(200, 200)},
+      {QStringLiteral("logo.png"), appLogo(80, 80)},
   };
 }
 

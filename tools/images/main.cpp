@@ -54,7 +54,8 @@ std::map<QString, QSize> expectedSizes() {
   sizes[QStringLiteral("logo_usb.png")] = QSize(90, 100);
   sizes[QStringLiteral("logo_valider.png")] = QSize(48, 48);
   sizes[QStringLiteral("logo_cadre.png")] = QSize(117, 115);
-  sizes[QStringLiteral("logo.png")] = QSize(200, 200);
+  // The workbook banner's picture: between row 2 and the table of row 6, inside column B.
+  sizes[QStringLiteral("logo.png")] = QSize(80, 80);
   for (const char* name : {"logo_exporter", "logo_enregistrer", "logo_chromatique"}) {
     sizes[QString::fromLatin1(name) + ".png"] = QSize(60, 58);
   }
