@@ -206,5 +206,25 @@ TEST(Figure, ReportsPressesAndReleasesOfAnyButton) {
   EXPECT_EQ(released[1][0].value<Qt::MouseButton>(), Qt::LeftButton);
 }
 
+TEST(Figure, WritesTickLabelsWithADecimalPointUnderAFrenchLocale) {
+  const QLocale before;
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  Figure figure(4.2, 3.9);
+  figure.setXRange(0, 3000);
+  figure.setYRange(0, 1);
+  figure.render();
+  QLocale::setDefault(before);
+
+  const QVector<QString> x = figure.canvas().xAxis->tickVectorLabels();
+  const QVector<QString> y = figure.canvas().yAxis->tickVectorLabels();
+  EXPECT_TRUE(y.contains(QStringLiteral("0.2"))) << y.join(' ').toStdString();
+  EXPECT_TRUE(x.contains(QStringLiteral("1000"))) << x.join(' ').toStdString();
+  for (const QString& label : x + y) {
+    EXPECT_FALSE(label.contains(QLatin1Char(',')) || label.contains(QChar(0x202F)) ||
+                 label.contains(QChar(0xA0)) || label.contains(QLatin1Char(' ')))
+        << label.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace ocrelis::plot
