@@ -8,7 +8,8 @@ scripts/check-layers
 build=${OCRELIS_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOCRELIS_WERROR=ON \
   ${OCRELIS_CMAKE_ARGS:-} >/dev/null
-cmake --build "$build"
+# OCRELIS_BUILD_TARGET builds only that target (CI's sanitizer builds: the tests alone).
+cmake --build "$build" ${OCRELIS_BUILD_TARGET:+--target "$OCRELIS_BUILD_TARGET"}
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" ${OCRELIS_CTEST_ARGS:-}
 # The Win32 serial backend under Wine: required with --ci (install-deps then brings wine64 and
 # MinGW), skipped with a message without them otherwise.
