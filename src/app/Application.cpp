@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QScreen>
 #include <QTranslator>
+#include <QWindow>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -23,8 +25,8 @@
 #include "measure/SpectrumTools.h"
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
+#include "platform/CachedPortLister.h"
 #include "platform/DpiAwareness.h"
-#include "platform/QtPortLister.h"
 #include "platform/SystemSerialPort.h"
 #include "simulator/VirtualInstrument.h"
 #include "simulator/VirtualInstrumentPort.h"
@@ -56,28 +58,48 @@ bool Application::startUp(const StartOptions& options, QString* error) {
   m_state.scale = core::scaleForDpi(dpi);
   const core::RowLayout rows = core::rowsForScreenHeight(screenH);
   m_state.w = 1024;
-  m_state.h = rows.h;
+  m_state.h = std::max(rows.h, core::rowsBottom(rows));
   m_state.pad_y = rows.pad_y;
   m_state.margey = rows.margey;
   m_state.decalage = m_state.scale < 0.9 ? 4 : 0;
 
-  // Every picture, the icon and the fonts must be readable before anything shows.
+  // Every picture and the icon must be readable before anything shows; a font that is
+  // missing only gives way to the toolkit's substitute.
   m_pictures = std::make_unique<ui::Pictures>();
   QString missing;
   if (!m_pictures->load(options.imagesFolder, &missing)) {
     if (error) *error = missing;
     return false;
   }
-  if (!ui::Look::registerFonts(options.fontsFolder, &missing)) {
-    if (error) *error = missing;
-    return false;
+  for (const QString& font : ui::Look::registerFonts(options.fontsFolder)) {
+    std::cerr << "ocrelis: cannot read the font file " << font.toStdString()
+              << "; the toolkit's substitute for Roboto is used.\n";
   }
   m_look = std::make_unique<ui::Look>(m_state.scale);
 
   m_window = std::make_unique<ui::MainWindow>(m_state, *m_look, *m_pictures, m_dialogs);
-  const core::Placement placement = core::mainWindowPlacement(screenW, screenH);
-  m_window->setFixedSize(placement.width, placement.height);
-  m_window->move(placement.x, placement.y);
+  // Every row inside the window and the window inside the screen's free area. The frame is
+  // known once the native window exists (on X11 only after it is shown: zero until then).
+  QRect area = options.availableArea;
+  if (!area.isValid()) {
+    area = options.screenWidth > 0 || options.screenHeight > 0 || !screen
+               ? QRect(0, 0, screenW, screenH)
+               : screen->availableGeometry();
+  }
+  QMargins frame;
+  if (options.frameMargins) {
+    frame = *options.frameMargins;
+  } else if (options.show) {
+    (void)m_window->winId();
+    if (m_window->windowHandle()) frame = m_window->windowHandle()->frameMargins();
+  }
+  const core::MainWindowFit fit =
+      core::fitMainWindow(screenW, screenH, {area.x(), area.y(), area.width(), area.height()},
+                          {frame.left(), frame.top(), frame.right(), frame.bottom()});
+  m_state.h = fit.contentHeight;
+  m_window->fitContent(fit.contentHeight, fit.scale);
+  m_window->setFixedSize(fit.placement.width, fit.placement.height);
+  m_window->move(fit.placement.x, fit.placement.y);
   m_window->setWindowIcon(QIcon(m_pictures->path(QStringLiteral("logo.ico"))));
 
   m_menu = new ui::MainMenu(m_state, *m_window, *m_look, *m_pictures);
@@ -210,7 +232,7 @@ int runApplication(int argc, char** argv) {
     lister = std::make_unique<simulator::VirtualPortLister>(virtualInstrument);
   } else {
     app.state().port_serie = platform::makeSystemSerialPort();
-    lister = std::make_unique<platform::QtPortLister>();
+    lister = platform::makeSystemPortLister();
   }
 
   QString missing;

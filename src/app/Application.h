@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/AppState.h"
@@ -47,6 +50,11 @@ struct StartOptions {
   int screenWidth = 0;
   int screenHeight = 0;
   double pixelsPerInch = 0;
+  // The part of the screen that task bars leave free: the whole screen when left empty and the
+  // screen size is given, else the primary screen's available geometry.
+  QRect availableArea;
+  // The window manager's frame around the window; read from the window when not given.
+  std::optional<QMargins> frameMargins;
   // Shows the main window at the end of the start-up (tests may keep it hidden).
   bool show = true;
 };

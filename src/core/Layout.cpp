@@ -1,5 +1,6 @@
 #include "core/Layout.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -10,6 +11,51 @@ RowLayout rowsForScreenHeight(int screenHeight) {
   if (screenHeight > 864) return {828, 26, 36};
   if (screenHeight > 768) return {818, 24, 10};
   return {558, 13, 4};
+}
+
+int rowsBottom(const RowLayout& rows) {
+  // Margin strip; title bar with pad_y above and below; centre area; info bar with pad_y
+  // above and below; status bar with pad_y - 13 above.
+  return rows.margey + rows.pad_y + kTitleRowHeight + rows.pad_y + kCentreRowHeight + rows.pad_y +
+         kInfoRowHeight + rows.pad_y + (rows.pad_y - 13) + kStatusRowHeight;
+}
+
+namespace {
+
+// v moved into [lo, hi]; lo when the range is empty (the window is larger than the area).
+int clampInto(int v, int lo, int hi) { return hi < lo ? lo : std::clamp(v, lo, hi); }
+
+}  // namespace
+
+MainWindowFit fitMainWindow(int screenWidth, int screenHeight, const ScreenArea& available,
+                            const FrameMargins& frame) {
+  const RowLayout rows = rowsForScreenHeight(screenHeight);
+  const int needed = rowsBottom(rows);
+  const int wanted = std::max(rows.h, needed);
+  const int maxWidth = available.width - frame.left - frame.right;
+  const int maxHeight = available.height - frame.top - frame.bottom;
+
+  int height = std::min(wanted, std::max(needed, maxHeight));
+  double scale = 1.0;
+  int clientWidth = kWindowWidth;
+  int clientHeight = height;
+  if (needed > maxHeight || kWindowWidth > maxWidth) {
+    height = needed;
+    scale = std::min(static_cast<double>(std::max(maxHeight, 1)) / needed,
+                     static_cast<double>(std::max(maxWidth, 1)) / kWindowWidth);
+    clientWidth =
+        std::min(std::max(maxWidth, 1), static_cast<int>(std::lround(kWindowWidth * scale)));
+    clientHeight = std::min(std::max(maxHeight, 1), static_cast<int>(std::lround(height * scale)));
+  }
+
+  // The table's centring (truncated toward zero), then inside the area.
+  const int frameWidth = clientWidth + frame.left + frame.right;
+  const int frameHeight = clientHeight + frame.top + frame.bottom;
+  const int x = clampInto((screenWidth - clientWidth) / 2, available.x,
+                          available.x + available.width - frameWidth);
+  const int y = clampInto((screenHeight - clientHeight) / 2, available.y,
+                          available.y + available.height - frameHeight);
+  return {{x, y, clientWidth, clientHeight}, height, scale};
 }
 
 Placement mainWindowPlacement(int screenWidth, int screenHeight) {

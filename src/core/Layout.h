@@ -14,6 +14,17 @@ struct RowLayout {
 // Window height and spacing chosen from the screen height.
 RowLayout rowsForScreenHeight(int screenHeight);
 
+// The rows whose height does not follow the screen: the title bar (70 inside a border of 2),
+// the centre area, the info bar (its 100-high logo inside two borders of 2), the status bar.
+inline constexpr int kTitleRowHeight = 70 + 2 * 2;
+inline constexpr int kCentreRowHeight = 435;
+inline constexpr int kInfoRowHeight = 100 + 2 * 2 + 2 * 2;
+inline constexpr int kStatusRowHeight = 25;
+inline constexpr int kWindowWidth = 1024;
+
+// The bottom of the status bar: the height the five rows need with their spacing.
+int rowsBottom(const RowLayout& rows);
+
 struct Placement {
   int x;
   int y;
@@ -24,6 +35,39 @@ struct Placement {
 
 // The main window: 1024 x h at (W/2 - 512, H/2 - h/2), each truncated toward zero.
 Placement mainWindowPlacement(int screenWidth, int screenHeight);
+
+struct ScreenArea {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+struct FrameMargins {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+struct MainWindowFit {
+  // Where the window's frame goes (its top-left corner) and the size of what it shows.
+  Placement placement;
+  // The height of the window's content before scaling: the table's `h`, or the rows' bottom
+  // where that is more, less the empty space below the rows that the area cannot hold.
+  int contentHeight;
+  // The content is drawn scaled by this (uniformly) when even the rows alone do not fit the
+  // available area; 1 otherwise.
+  double scale;
+  friend bool operator==(const MainWindowFit&, const MainWindowFit&) = default;
+};
+
+// The main window on a screen of W x H whose free area (without task bars) is `available`,
+// with the window manager's frame of `frame` around it: every row inside the window, and the
+// frame inside the area. Placed as the table says, moved inside the area where it would stick
+// out (to its top when it cannot be centred), and scaled down when it cannot hold the rows.
+MainWindowFit fitMainWindow(int screenWidth, int screenHeight, const ScreenArea& available,
+                            const FrameMargins& frame);
 
 // 96 divided by the screen's pixels per inch.
 double scaleForDpi(double pixelsPerInch);

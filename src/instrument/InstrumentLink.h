@@ -29,12 +29,17 @@ struct LinkEvents {
   std::function<void(std::string reason)> linkLost;
 };
 
+// Between two scans of the connection wait: an instrument plugged in is found within about a
+// second, and waiting for it costs next to nothing (the system's port listing is cached
+// while no device changes, see platform::CachedPortLister).
+inline constexpr std::chrono::milliseconds kScanPause{1000};
+
 // Owns the connection wait and the model wait threads. At most one of them runs at a time:
 // the connection wait starts the model wait as its last step.
 class InstrumentLink {
  public:
   InstrumentLink(core::AppState& state, platform::PortLister& lister, LinkEvents events,
-                 std::chrono::milliseconds scanPause = std::chrono::milliseconds(200));
+                 std::chrono::milliseconds scanPause = kScanPause);
   ~InstrumentLink();  // stop()
   InstrumentLink(const InstrumentLink&) = delete;
   InstrumentLink& operator=(const InstrumentLink&) = delete;

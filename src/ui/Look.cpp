@@ -22,18 +22,16 @@ QFont Look::calibri(int nominal, bool bold) const {
   return font;
 }
 
-bool Look::registerFonts(const QString& fontsFolder, QString* missing) {
+QStringList Look::registerFonts(const QString& fontsFolder) {
+  QStringList missing;
   for (const char* file : {"Roboto-Regular.ttf", "Roboto-Bold.ttf"}) {
     const QString path = fontsFolder + QLatin1Char('/') + QLatin1String(file);
-    if (QFontDatabase::addApplicationFont(path) < 0) {
-      if (missing) *missing = path;
-      return false;
-    }
+    if (QFontDatabase::addApplicationFont(path) < 0) missing << path;
   }
   if (!QFontDatabase::families().contains(QStringLiteral("Calibri"))) {
     QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
   }
-  return true;
+  return missing;
 }
 
 }  // namespace ocrelis::ui

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 namespace ocrelis::ui {
 
@@ -27,9 +28,10 @@ class Look {
   QFont roboto(int nominal, bool bold) const;
   QFont calibri(int nominal, bool bold) const;
 
-  // Registers the shipped Roboto files and stands Carlito in for a missing Calibri.
-  // Returns false with the missing file when a shipped font cannot be read.
-  static bool registerFonts(const QString& fontsFolder, QString* missing);
+  // Registers the shipped Roboto files and stands Carlito in for a missing Calibri. Returns
+  // the shipped files that cannot be read: their family then falls back to the toolkit's
+  // substitute.
+  static QStringList registerFonts(const QString& fontsFolder);
 
  private:
   double m_scale;

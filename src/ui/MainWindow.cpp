@@ -3,9 +3,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLabel>
 
 #include "core/AppState.h"
+#include "core/Layout.h"
 #include "plot/Figure.h"
 #include "ui/Dialogs.h"
 #include "ui/InfoBar.h"
@@ -17,12 +21,11 @@
 namespace ocrelis::ui {
 
 namespace {
-constexpr int kWidth = 1024;
+constexpr int kWidth = core::kWindowWidth;
 constexpr int kSideInset = 38;
-constexpr int kTitleHeight = 70 + 2 * 2;
-constexpr int kCentreHeight = 435;
-constexpr int kInfoHeight = 100 + 2 * 2 + 2 * 2;
-constexpr int kStatusHeight = 25;
+constexpr int kTitleHeight = core::kTitleRowHeight;
+constexpr int kCentreHeight = core::kCentreRowHeight;
+constexpr int kInfoHeight = core::kInfoRowHeight;
 
 const QString kIntroInfo = QStringLiteral(
     "Un spectrophotomètre permet de mesurer l'absorbance d'une espèce chimique colorée, "
@@ -61,7 +64,19 @@ MainWindow::MainWindow(core::AppState& state, const Look& look, const Pictures& 
   buildRows();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+  // The scene would delete the content with its proxy; hand it back to the window first, so
+  // that it goes with the window like every other child.
+  if (m_scaledProxy != nullptr) {
+    m_scaledProxy->setWidget(nullptr);
+    m_fenetre->setParent(this);
+  }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (m_scaledView != nullptr) m_scaledView->setGeometry(rect());
+}
 
 void MainWindow::buildRows() {
   const int pad = m_state.pad_y;
@@ -152,6 +167,32 @@ void MainWindow::buildCentre() {
                    QStringLiteral("titre_cercle_chromatique"),
                    QStringLiteral("Cercle\nchromatique"), m_look, m_centre),
   };
+}
+
+void MainWindow::fitContent(int contentHeight, double scale) {
+  m_fenetre->resize(kWidth, contentHeight);
+  if (scale >= 1.0 || m_scaledView != nullptr) return;
+  // The rows are laid out in screen pixels; where the screen cannot hold them, the whole
+  // content is shown through a view that scales it, so that no row is cut.
+  m_scaledView = new QGraphicsView(this);
+  m_scaledView->setObjectName(QStringLiteral("vue_reduite"));
+  m_scaledView->setFrameShape(QFrame::NoFrame);
+  m_scaledView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scaledView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_scaledView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_scaledView->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                               QPainter::TextAntialiasing);
+  m_scaledView->setBackgroundBrush(colours::couleur_bk);
+  auto* scene = new QGraphicsScene(m_scaledView);
+  // A proxy takes only a widget without parent; the content stays ours (see the destructor).
+  m_fenetre->setParent(nullptr);
+  m_scaledProxy = scene->addWidget(m_fenetre);
+  scene->setSceneRect(0, 0, kWidth, contentHeight);
+  m_scaledView->setScene(scene);
+  m_scaledView->setTransform(QTransform::fromScale(scale, scale));
+  m_scaledView->setGeometry(rect());
+  m_scaledView->show();
+  m_contentScale = scale;
 }
 
 QRect MainWindow::infoRowGeometry() const { return m_infoBar->geometry(); }

@@ -6,6 +6,8 @@
 
 #include "ui/Canvas.h"
 
+class QGraphicsProxyWidget;
+class QGraphicsView;
 class QLabel;
 
 namespace ocrelis::ui {
@@ -60,6 +62,11 @@ class MainWindow : public QWidget {
              ui::Dialogs& dialogs);
   ~MainWindow() override;
 
+  // The content (`fenetre`) gets `contentHeight`, and is drawn scaled uniformly by `scale`
+  // when that is below 1 (a screen too small for the rows). Called once, at start-up.
+  void fitContent(int contentHeight, double scale);
+  double contentScale() const { return m_contentScale; }
+
   // Row geometry inside `fenetre`, for the screens that swap a row (law screen).
   QRect infoRowGeometry() const;
 
@@ -100,6 +107,7 @@ class MainWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void buildRows();
@@ -127,6 +135,9 @@ class MainWindow : public QWidget {
   InfoBar* m_infoBar = nullptr;
   StatusBar* m_statusBar = nullptr;
   bool m_destroyed = false;
+  QGraphicsView* m_scaledView = nullptr;
+  QGraphicsProxyWidget* m_scaledProxy = nullptr;
+  double m_contentScale = 1.0;
 };
 
 }  // namespace ocrelis::ui

@@ -32,6 +32,126 @@ TEST(MainWindowPlacement, IsCentredAndTruncatedTowardZero) {
   EXPECT_EQ(mainWindowPlacement(1280, 800), (Placement{128, -9, 1024, 818}));
 }
 
+TEST(RowsBottom, IsTheBottomOfTheStatusBar) {
+  // 4 + 13 + 74 + 13 + 435 + 13 + 108 + 13 + 0 + 25: a 558-high window would cut the rows.
+  EXPECT_EQ(rowsBottom(rowsForScreenHeight(768)), 698);
+  EXPECT_EQ(rowsBottom(rowsForScreenHeight(800)), 759);
+  EXPECT_EQ(rowsBottom(rowsForScreenHeight(1080)), 795);
+  EXPECT_EQ(rowsBottom(rowsForScreenHeight(1200)), 819);
+}
+
+TEST(FitMainWindow, HoldsEveryRowInsideTheScreensFreeArea) {
+  // A title bar of 30 and a border of 1; a task bar of 40 at the bottom, or at the top.
+  constexpr FrameMargins kFrame{1, 30, 1, 1};
+  constexpr FrameMargins kNoFrame{};
+  struct Case {
+    const char* name;
+    int w, h;
+    ScreenArea area;
+    FrameMargins frame;
+    Placement placement;
+    int contentHeight;
+    double scale;
+  };
+  const Case cases[] = {
+      {"1920x1080, as the table says",
+       1920,
+       1080,
+       {0, 0, 1920, 1080},
+       kNoFrame,
+       {448, 126, 1024, 828},
+       828,
+       1},
+      {"1920x1080 with task bar and frame",
+       1920,
+       1080,
+       {0, 0, 1920, 1040},
+       kFrame,
+       {448, 126, 1024, 828},
+       828,
+       1},
+      {"1366x768 without window manager",
+       1366,
+       768,
+       {0, 0, 1366, 768},
+       kNoFrame,
+       {171, 35, 1024, 698},
+       698,
+       1},
+      {"1366x768 with a frame, no task bar",
+       1366,
+       768,
+       {0, 0, 1366, 768},
+       kFrame,
+       {171, 35, 1024, 698},
+       698,
+       1},
+      {"1366x768 with task bar: one pixel short",
+       1366,
+       768,
+       {0, 0, 1366, 728},
+       kFrame,
+       {171, 0, 1023, 697},
+       698,
+       697.0 / 698},
+      {"1366x768 with the task bar at the top",
+       1366,
+       768,
+       {0, 40, 1366, 728},
+       kFrame,
+       {171, 40, 1023, 697},
+       698,
+       697.0 / 698},
+      {"1280x720", 1280, 720, {0, 0, 1280, 680}, kFrame, {164, 0, 952, 649}, 698, 649.0 / 698},
+      {"1024x768: the width decides",
+       1024,
+       768,
+       {0, 0, 1024, 728},
+       kFrame,
+       {0, 0, 1022, 697},
+       698,
+       1022.0 / 1024},
+      {"800x600", 800, 600, {0, 0, 800, 560}, kFrame, {12, 0, 776, 529}, 698, 529.0 / 698},
+      {"800x600 without window manager",
+       800,
+       600,
+       {0, 0, 800, 600},
+       kNoFrame,
+       {0, 27, 800, 545},
+       698,
+       800.0 / 1024},
+      {"1280x800: the 818 of the table do not fit",
+       1280,
+       800,
+       {0, 0, 1280, 760},
+       kFrame,
+       {148, 0, 984, 729},
+       759,
+       729.0 / 759},
+      {"1600x900: only empty space below the rows is given up",
+       1600,
+       900,
+       {0, 0, 1600, 850},
+       kFrame,
+       {288, 0, 1024, 819},
+       819,
+       1},
+  };
+  for (const Case& c : cases) {
+    const MainWindowFit fit = fitMainWindow(c.w, c.h, c.area, c.frame);
+    EXPECT_EQ(fit.placement, c.placement) << c.name;
+    EXPECT_EQ(fit.contentHeight, c.contentHeight) << c.name;
+    EXPECT_DOUBLE_EQ(fit.scale, c.scale) << c.name;
+    // The frame lies inside the area, and the scaled rows inside the window.
+    const Placement& p = fit.placement;
+    EXPECT_GE(p.x, c.area.x) << c.name;
+    EXPECT_GE(p.y, c.area.y) << c.name;
+    EXPECT_LE(p.x + c.frame.left + p.width + c.frame.right, c.area.x + c.area.width) << c.name;
+    EXPECT_LE(p.y + c.frame.top + p.height + c.frame.bottom, c.area.y + c.area.height) << c.name;
+    EXPECT_LE(rowsBottom(rowsForScreenHeight(c.h)) * fit.scale, p.height + 0.5) << c.name;
+  }
+}
+
 TEST(Scaled, RoundsToNearestWithTiesToEven) {
   struct Case {
     double dpi;

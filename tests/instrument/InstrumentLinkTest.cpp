@@ -119,6 +119,21 @@ TEST_F(InstrumentLinkTest, ScansUntilTheInstrumentIsPluggedInThenWaitsForTheMode
   EXPECT_EQ(m_state.liste_longueurs_onde.size(), 8u);
 }
 
+TEST_F(InstrumentLinkTest, ScansAtOnceThenAtMostOnceASecond) {
+  FakePortLister lister({{}, {}, {ftdiPort("/dev/ttyUSB0")}});
+  InstrumentLink link(m_state, lister, m_log.events());
+  const auto start = std::chrono::steady_clock::now();
+  link.start();
+  EXPECT_EQ(lister.calls(), 1u);
+  ASSERT_TRUE(m_log.waitFor(3));
+  const auto took = std::chrono::steady_clock::now() - start;
+  link.stop();
+  EXPECT_EQ(lister.calls(), 3u);
+  // Two pauses of a second between the three scans, and not much more.
+  EXPECT_GE(took, 2s);
+  EXPECT_LT(took, 6s);
+}
+
 TEST_F(InstrumentLinkTest, StopEndsTheScansAtOnceWithNoEventAfterIt) {
   // A pause of an hour: stop() must cut it short, not wait for it.
   FakePortLister lister;

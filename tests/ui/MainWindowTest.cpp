@@ -1,13 +1,18 @@
 #include <QDir>
 #include <QFile>
 #include <QGraphicsPixmapItem>
+#include <QGraphicsView>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "plot/Figure.h"
 #include "support/AppFixture.h"
 #include "ui/Canvas.h"
+#include "ui/ImageButton.h"
 #include "ui/InfoBar.h"
+#include "ui/MainMenu.h"
 #include "ui/Pictures.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolTile.h"
@@ -199,6 +204,97 @@ TEST(StartUp, StopsBeforeAnyWindowAndNamesTheMissingFile) {
     EXPECT_TRUE(error.endsWith(missing)) << error.toStdString();
     EXPECT_EQ(app.window(), nullptr);
   }
+}
+
+TEST(StartUp, StartsWithTheSubstituteWhenAFontIsMissingAndSaysWhichOnStderr) {
+  QTemporaryDir empty;
+  ASSERT_TRUE(empty.isValid());
+  ScriptedDialogs dialogs;
+  app::Application app(dialogs);
+  app::StartOptions options;
+  options.fontsFolder = empty.path();
+  options.show = false;
+  ::testing::internal::CaptureStderr();
+  QString error;
+  const bool started = app.startUp(options, &error);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(started) << error.toStdString();
+  ASSERT_NE(app.window(), nullptr);
+  for (const char* file : {"Roboto-Regular.ttf", "Roboto-Bold.ttf"}) {
+    EXPECT_NE(said.find((empty.path() + QLatin1Char('/') + QLatin1String(file)).toStdString()),
+              std::string::npos)
+        << said;
+  }
+  EXPECT_NE(said.find("substitute"), std::string::npos) << said;
+}
+
+struct SmallScreen {
+  const char* name;
+  int width, height;
+  QRect area;
+  QMargins frame;
+  QSize windowSize;
+  double scale;
+};
+
+const SmallScreen kSmallScreens[] = {
+    {"1366x768", 1366, 768, QRect(0, 0, 1366, 768), QMargins(), QSize(1024, 698), 1},
+    {"800x600 with a task bar", 800, 600, QRect(0, 0, 800, 560), QMargins(1, 30, 1, 1),
+     QSize(776, 529), 529.0 / 698},
+};
+
+std::unique_ptr<app::Application> startOn(const SmallScreen& screen, ui::Dialogs& dialogs) {
+  auto app = std::make_unique<app::Application>(dialogs);
+  app::StartOptions options;
+  options.screenWidth = screen.width;
+  options.screenHeight = screen.height;
+  options.availableArea = screen.area;
+  options.frameMargins = screen.frame;
+  options.pixelsPerInch = 96;
+  QString error;
+  EXPECT_TRUE(app->startUp(options, &error)) << error.toStdString();
+  return app;
+}
+
+TEST(SmallScreens, HoldEveryRowInsideTheWindow) {
+  for (const SmallScreen& screen : kSmallScreens) {
+    ScriptedDialogs dialogs;
+    const auto app = startOn(screen, dialogs);
+    ui::MainWindow& window = *app->window();
+    EXPECT_EQ(window.size(), screen.windowSize) << screen.name;
+    EXPECT_DOUBLE_EQ(window.contentScale(), screen.scale) << screen.name;
+    EXPECT_EQ(app->state().pad_y, 13) << screen.name;
+    EXPECT_EQ(app->state().margey, 4) << screen.name;
+    QWidget* fenetre = window.fenetre();
+    for (const char* name : {"frame_info", "canvas_deco"}) {
+      const auto* row = fenetre->findChild<QWidget*>(QString::fromLatin1(name));
+      ASSERT_NE(row, nullptr) << name;
+      const QPoint bottomRight = row->mapTo(fenetre, QPoint(row->width(), row->height()));
+      EXPECT_LE(bottomRight.y() * screen.scale, screen.windowSize.height() + 0.5)
+          << screen.name << " " << name;
+      EXPECT_LE(bottomRight.x() * screen.scale, screen.windowSize.width() + 0.5)
+          << screen.name << " " << name;
+    }
+  }
+}
+
+TEST(SmallScreens, AScaledWindowStillTakesClicksWhereItsButtonsAreDrawn) {
+  ScriptedDialogs dialogs;
+  const auto app = startOn(kSmallScreens[1], dialogs);
+  ui::MainWindow& window = *app->window();
+  QApplication::processEvents();
+  auto* view = window.findChild<QGraphicsView*>(QStringLiteral("vue_reduite"));
+  ASSERT_NE(view, nullptr);
+  app->state().connexion = true;
+  app->menu()->activer_btn_menu();
+  int clicks = 0;
+  app->menu()->setAction(ui::MainMenu::Zero, [&] { ++clicks; });
+  QWidget* button = app->menu()->button(ui::MainMenu::Zero)->button();
+  const QPoint centre = button->mapTo(window.fenetre(), button->rect().center());
+  const QPoint drawnAt = view->mapFromScene(QPointF(centre));
+  EXPECT_NEAR(drawnAt.x(), centre.x() * kSmallScreens[1].scale, 1);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, drawnAt);
+  EXPECT_EQ(clicks, 1);
 }
 
 }  // namespace
