@@ -14,6 +14,7 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
+#include "app/DataFolders.h"
 #include "app/LinkSupervisor.h"
 #include "calibration/Calibration.h"
 #include "calibration/CalibrationTable.h"
@@ -236,7 +237,12 @@ int runApplication(int argc, char** argv) {
   }
 
   QString missing;
-  if (!app.startUp(StartOptions{}, &missing)) {
+  StartOptions options;
+  const QString exeDir = QCoreApplication::applicationDirPath();
+  options.imagesFolder = findDataFolder(QStringLiteral("images"), QStringLiteral("logo.png"), exeDir);
+  options.fontsFolder =
+      findDataFolder(QStringLiteral("fonts"), QStringLiteral("Roboto-Regular.ttf"), exeDir);
+  if (!app.startUp(options, &missing)) {
     std::cerr << "Ocrelis cannot start: the file " << missing.toStdString()
               << " cannot be read (start Ocrelis from its own folder).\n";
     if (hasDisplay()) {

@@ -1,5 +1,7 @@
 #include "measure/Spectrum.h"
 
+#include <QFileInfo>
+
 #include "core/AppState.h"
 #include "instrument/Protocol.h"
 #include "measure/SpectrumGraph.h"
@@ -10,6 +12,7 @@
 #include "ui/InfoBar.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
+#include "ui/Pictures.h"
 #include "ui/ToolTile.h"
 
 namespace ocrelis::measure {
@@ -53,7 +56,10 @@ void Spectrum::faire_le_spectre() {
 
   ui::GraphPanel* panel = window.spectrumPanel();
   panel->showAt(QPoint(446, state.pad_y), QPoint(30, 5));
-  m_background = QImage(QString::fromStdString(state.image_spectre_fond.value_or("")));
+  // The model names its background as "images/<file>"; read it from the pictures' folder, which
+  // is the installed one when Ocrelis does not run from a checkout.
+  const QString background = QString::fromStdString(state.image_spectre_fond.value_or(""));
+  m_background = QImage(m_ctx.pictures.path(QFileInfo(background).fileName()));
   if (m_background.isNull() ||
       !drawSpectrum(*panel->figure(), *m_cursor, kEmbeddedSpectrumStyle, state.liste_longueurs_onde,
                     state.liste_absorbances_spectre, m_background)) {

@@ -83,6 +83,21 @@ bool isOpaque(const QImage& image) {
   return true;
 }
 
+// The desktop icon theme's sizes, drawn at each size rather than scaled from one picture.
+int writeDesktopIcons(const QDir& hicolor) {
+  int failures = 0;
+  for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
+    const QString folder = QStringLiteral("%1x%1/apps").arg(size);
+    const QString path = hicolor.filePath(folder + QStringLiteral("/io.github.ocrelis.Ocrelis.png"));
+    if (!hicolor.mkpath(folder) ||
+        !ocrelis::images::appLogo(size, size).convertToFormat(QImage::Format_ARGB32).save(path)) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+      ++failures;
+    }
+  }
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,8 +105,13 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QGuiApplication app(argc, argv);
+  if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--icons")) {
+    return writeDesktopIcons(QDir(QString::fromLocal8Bit(argv[2])));
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: make_images <output folder>\n");
+    std::fprintf(stderr,
+                 "usage: make_images <output folder>\n"
+                 "       make_images --icons <hicolor folder>\n");
     return 2;
   }
   const QDir out(QString::fromLocal8Bit(argv[1]));

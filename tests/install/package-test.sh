@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the build tree given, unpacks it into a scratch root, and starts
+# the unpacked program offscreen on the virtual instrument from an unrelated folder. It must
+# find its pictures and fonts (it stops at once with a message when one is missing) and keep
+# running until it is ended.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+(cd "$build" && cpack -G DEB -B "$scratch/pkg" >"$scratch/cpack.log" 2>&1) || {
+  cat "$scratch/cpack.log"; exit 1; }
+deb=$(ls "$scratch"/pkg/ocrelis_*.deb)
+echo "package: $(basename "$deb")"
+dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || {
+  echo "the package's dependencies were not computed:"; dpkg-deb -f "$deb" Depends; exit 1; }
+
+root="$scratch/root"
+dpkg -x "$deb" "$root"
+for f in usr/bin/ocrelis usr/share/ocrelis/images/logo.png usr/share/ocrelis/fonts/Roboto-Bold.ttf \
+         usr/share/applications/io.github.ocrelis.Ocrelis.desktop \
+         usr/share/metainfo/io.github.ocrelis.Ocrelis.metainfo.xml \
+         usr/share/icons/hicolor/256x256/apps/io.github.ocrelis.Ocrelis.png \
+         usr/lib/udev/rules.d/60-ocrelis.rules; do
+  [[ -e "$root/$f" ]] || { echo "missing from the package: /$f"; exit 1; }
+done
+
+mkdir "$scratch/elsewhere"
+cd "$scratch/elsewhere"
+set +e
+XDG_DATA_DIRS="$root/usr/share" QT_QPA_PLATFORM=offscreen \
+  timeout -s TERM 8 "$root/usr/bin/ocrelis" --simulate >"$scratch/run.log" 2>&1
+rc=$?
+set -e
+cat "$scratch/run.log"
+# 124: still running when the time was up, as a started application is.
+if [[ $rc -ne 124 ]]; then
+  echo "the installed program ended with code $rc instead of running"
+  exit 1
+fi
+if grep -q 'cannot start\|missing' "$scratch/run.log"; then
+  echo "the installed program did not find its files"
+  exit 1
+fi
+echo "the installed program started and found its pictures and fonts"
