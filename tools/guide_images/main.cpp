@@ -1,0 +1,208 @@
+// Drives the real application on the virtual instrument through a whole lesson, offscreen, and
+// writes the screenshots of the teacher's guide and of the AppStream metadata.
+// Usage: QT_QPA_PLATFORM=offscreen ocrelis-guide-images <output folder>
+// (scripts/make-guide-images builds and runs it into docs/images).
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+#include "app/Application.h"
+#include "app/LinkSupervisor.h"
+#include "core/AppState.h"
+#include "simulator/VirtualInstrument.h"
+#include "simulator/VirtualInstrumentPort.h"
+#include "simulator/VirtualPortLister.h"
+#include "ui/Dialogs.h"
+#include "ui/MainWindow.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ocrelis::simulator::CuvetteContent;
+
+// Answers every question yes and saves into the output folder; a guide run has nobody to ask.
+class GuideDialogs final : public ocrelis::ui::Dialogs {
+ public:
+  explicit GuideDialogs(QString folder) : m_folder(std::move(folder)) {}
+  bool question(QWidget*, const QString&, const QString&) override { return true; }
+  void warning(QWidget*, const QString& title, const QString& text) override {
+    std::fprintf(stderr, "warning: %s: %s\n", qPrintable(title), qPrintable(text));
+  }
+  void error(QWidget*, const QString& title, const QString& text) override {
+    std::fprintf(stderr, "error: %s: %s\n", qPrintable(title), qPrintable(text));
+  }
+  QString saveFile(QWidget*, const SaveFileRequest& request) override {
+    return QDir(m_folder).filePath(QStringLiteral("guide") + request.defaultExtension);
+  }
+
+ private:
+  QString m_folder;
+};
+
+class Lesson {
+ public:
+  Lesson(ocrelis::app::Application& app, std::shared_ptr<ocrelis::simulator::VirtualInstrument> bench,
+         QDir out)
+      : m_app(app), m_bench(std::move(bench)), m_out(std::move(out)) {}
+
+  ocrelis::ui::MainWindow& window() { return *m_app.window(); }
+
+  template <class T = QWidget>
+  T* find(const QString& name) {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top->objectName() == name) return qobject_cast<T*>(top);
+      if (T* w = top->findChild<T*>(name)) return w;
+    }
+    return nullptr;
+  }
+
+  bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s) {
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      QTest::qWait(20);
+    }
+    return true;
+  }
+
+  // Clicks an enabled button by its name; false when it is missing or disabled.
+  bool click(const QString& name) {
+    auto* button = find<QPushButton>(name);
+    if (!button || !button->isVisible() || !button->isEnabled()) {
+      std::fprintf(stderr, "guide: no button %s to click\n", qPrintable(name));
+      return false;
+    }
+    button->click();
+    QTest::qWait(50);
+    return true;
+  }
+
+  bool type(const QString& name, const QString& text, bool pressReturn = true) {
+    auto* entry = find<QLineEdit>(name);
+    if (!entry) {
+      std::fprintf(stderr, "guide: no entry %s\n", qPrintable(name));
+      return false;
+    }
+    entry->setFocus();
+    entry->clear();
+    QTest::keyClicks(entry, text);
+    if (pressReturn) QTest::keyClick(entry, Qt::Key_Return);
+    QTest::qWait(30);
+    return true;
+  }
+
+  void put(CuvetteContent content) { m_bench->setContent(content); }
+
+  // The main window with every other visible window of ours painted where it stands.
+  bool shot(const QString& file) {
+    QTest::qWait(100);
+    QWidget& main = window();
+    QPixmap picture = main.grab();
+    QPainter painter(&picture);
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+      if (top == &main || !top->isVisible() || top->objectName() == QStringLiteral("instrument_virtuel"))
+        continue;
+      // Our secondary windows are centred on the screen, as the main window is; the offscreen
+      // screen is smaller than the one laid out for, so centre them on the main window here.
+      const QPixmap window = top->grab();
+      painter.drawPixmap((main.width() - window.width()) / 2, (main.height() - window.height()) / 2,
+                         window);
+    }
+    painter.end();
+    const QString path = m_out.filePath(file);
+    if (!picture.save(path)) {
+      std::fprintf(stderr, "guide: cannot write %s\n", qPrintable(path));
+      return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+  }
+
+ private:
+  ocrelis::app::Application& m_app;
+  std::shared_ptr<ocrelis::simulator::VirtualInstrument> m_bench;
+  QDir m_out;
+};
+
+bool runLesson(Lesson& l) {
+  bool ok = true;
+  ok &= l.waitFor([&] { return l.find<QPushButton>(QStringLiteral("btn_zero")) &&
+                               l.find<QPushButton>(QStringLiteral("btn_zero"))->isVisible(); });
+  ok &= l.shot(QStringLiteral("accueil.png"));
+
+  l.put(CuvetteContent::solvent());
+  ok &= l.click(QStringLiteral("btn_zero"));
+  ok &= l.shot(QStringLiteral("zero.png"));
+
+  l.put(CuvetteContent::standardNumber(4));
+  ok &= l.click(QStringLiteral("btn_spectre"));
+  ok &= l.shot(QStringLiteral("spectre.png"));
+
+  // The wavelength dialog is pictured open, then the choice is made.
+  QTimer::singleShot(300, [&] {
+    if (auto* list = l.find<QComboBox>(QStringLiteral("liste_longueurs_onde"))) {
+      list->setCurrentIndex(list->findText(QStringLiteral("630 nm")));
+    }
+    ok &= l.shot(QStringLiteral("longueur_onde.png"));
+    ok &= l.click(QStringLiteral("btn_valider"));
+  });
+  ok &= l.click(QStringLiteral("btn_onde"));
+  ok &= l.waitFor([&] { return !l.find(QStringLiteral("fenetre_longueur_onde")); });
+
+  l.put(CuvetteContent::unknown());
+  ok &= l.click(QStringLiteral("btn_absorbance"));
+  ok &= l.shot(QStringLiteral("absorbance.png"));
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication qtApp(argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: ocrelis-guide-images <output folder>\n");
+    return 2;
+  }
+  QDir out(QString::fromLocal8Bit(argv[1]));
+  if (!out.mkpath(QStringLiteral("."))) {
+    std::fprintf(stderr, "cannot create %s\n", argv[1]);
+    return 1;
+  }
+  QApplication::setQuitOnLastWindowClosed(false);
+
+  GuideDialogs dialogs(out.absolutePath());
+  ocrelis::app::Application app(dialogs);
+  ocrelis::simulator::VirtualInstrument::Config config;
+  config.seed = 7;  // the same pictures at every run
+  config.timing = ocrelis::simulator::FirmwareTiming::realistic().scaled(0.1);
+  auto bench = std::make_shared<ocrelis::simulator::VirtualInstrument>(config);
+  bench->setNoise(0.0);
+  app.state().port_serie = std::make_unique<ocrelis::simulator::VirtualInstrumentPort>(bench);
+  ocrelis::simulator::VirtualPortLister lister(bench);
+
+  ocrelis::app::StartOptions options;
+  options.screenWidth = 1920;
+  options.screenHeight = 1080;
+  options.pixelsPerInch = 96;
+  QString missing;
+  if (!app.startUp(options, &missing)) {
+    std::fprintf(stderr, "cannot start: %s is missing (run from the repository)\n",
+                 qPrintable(missing));
+    return 1;
+  }
+  app.createLink(lister).start();
+
+  Lesson lesson(app, bench, out);
+  const bool ok = runLesson(lesson);
+  app.end();
+  return ok ? 0 : 1;
+}
