@@ -21,6 +21,7 @@
 #include "calibration/LawScreen.h"
 #include "core/Layout.h"
 #include "export/ExportMenus.h"
+#include "kinetics/KineticsScreen.h"
 #include "measure/AbsorbanceMeasurement.h"
 #include "measure/Spectrum.h"
 #include "measure/SpectrumTools.h"
@@ -139,6 +140,10 @@ void Application::buildScreens() {
   m_window->tile(ui::Tile::CercleChromatique)->setAction([this](QPoint) {
     m_spectrumTools->cercle_chromatique();
   });
+  m_kinetics = std::make_unique<kinetics::KineticsScreen>(context);
+  m_menu->setAction(ui::MainMenu::Cinetique, [this] { m_kinetics->cinetique(); });
+  // Before the link's stopper: the run lets go of the port before the port is interrupted.
+  addStopper([this] { m_kinetics->stop(); });
   // Last, so that the export tiles of every screen built above exist.
   m_exports = std::make_unique<export_::ExportMenus>(context);
   m_exports->setTableValidation([this] { return m_calibration->table().valide_tableau(); });

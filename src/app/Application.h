@@ -30,6 +30,9 @@ class Zero;
 namespace ocrelis::calibration {
 class Calibration;
 }
+namespace ocrelis::kinetics {
+class KineticsScreen;
+}
 
 namespace ocrelis::export_ {
 class ExportMenus;
@@ -101,6 +104,7 @@ class Application : public QObject {
   measure::SpectrumTools& spectrumTools() const { return *m_spectrumTools; }
   calibration::Calibration& calibration() const { return *m_calibration; }
   export_::ExportMenus& exports() const { return *m_exports; }
+  kinetics::KineticsScreen& kinetics() const { return *m_kinetics; }
 
  signals:
   void ended();
@@ -121,6 +125,7 @@ class Application : public QObject {
   std::unique_ptr<measure::Spectrum> m_spectrum;
   std::unique_ptr<calibration::Calibration> m_calibration;
   std::unique_ptr<export_::ExportMenus> m_exports;
+  std::unique_ptr<kinetics::KineticsScreen> m_kinetics;
   std::vector<std::function<void()>> m_stoppers;
   std::function<void()> m_linkLoss;
   bool m_ended = false;

@@ -22,13 +22,15 @@ Photometer::Photometer(InstrumentModel model, Solution solution, std::uint32_t s
 
 void Photometer::setSolution(Solution solution) {
   m_solution = std::move(solution);
-  m_mixedAt = now();
+  m_reactedBefore = 0.0;
+  m_speedSince = now();
 }
 
 void Photometer::setContent(CuvetteContent content) {
   if (content.kind == CuvetteContent::Kind::ReactingMixture &&
       m_content.kind != CuvetteContent::Kind::ReactingMixture) {
-    m_mixedAt = now();
+    m_reactedBefore = 0.0;
+    m_speedSince = now();
   }
   m_content = content;
 }
@@ -55,7 +57,16 @@ double Photometer::concentration() const {
 
 double Photometer::reactionTime() const {
   if (m_content.kind != CuvetteContent::Kind::ReactingMixture) return 0.0;
-  return now() - m_mixedAt;
+  return m_reactedBefore + (now() - m_speedSince) * m_speed;
+}
+
+void Photometer::setReactionSpeed(double factor) {
+  if (!(factor > 0.0)) return;
+  // The time reacted so far is kept; only what follows runs at the new speed.
+  const double t = now();
+  m_reactedBefore += (t - m_speedSince) * m_speed;
+  m_speedSince = t;
+  m_speed = factor;
 }
 
 double Photometer::trueAttenuation(std::size_t channel) const {

@@ -44,8 +44,13 @@ class Photometer {
 
   // Solute concentration in the holder now, mol/L (0 for the solvent or no cuvette).
   double concentration() const;
-  // Seconds since the reacting mixture was mixed (0 when it is not in the holder).
+  // Seconds of reaction since the reacting mixture was mixed (0 when it is not in the holder).
   double reactionTime() const;
+  // The bench may let the reaction run faster than the wall clock (10: ten seconds of
+  // reaction per second), so that a whole fading shows in a short lesson. Only the chemistry
+  // speeds up: the application's own clock and the firmware's timing stay real.
+  void setReactionSpeed(double factor);
+  double reactionSpeed() const { return m_speed; }
 
   // Noiseless attenuation at a channel for the current content.
   double trueAttenuation(std::size_t channel) const;
@@ -61,7 +66,10 @@ class Photometer {
   InstrumentModel m_model;
   Solution m_solution;
   CuvetteContent m_content;
-  double m_mixedAt = 0.0;
+  // Reaction time = m_reactedBefore + (now - m_speedSince) x m_speed.
+  double m_reactedBefore = 0.0;
+  double m_speedSince = 0.0;
+  double m_speed = 1.0;
   double m_noise = kDefaultNoise;
   std::mt19937 m_random;
   ReactionClock m_clock;

@@ -70,6 +70,16 @@ double VirtualInstrument::reactionTime() const {
   return m_firmware.photometer().reactionTime();
 }
 
+void VirtualInstrument::setReactionSpeed(double factor) {
+  std::lock_guard lock(m_mutex);
+  m_firmware.photometer().setReactionSpeed(factor);
+}
+
+double VirtualInstrument::reactionSpeed() const {
+  std::lock_guard lock(m_mutex);
+  return m_firmware.photometer().reactionSpeed();
+}
+
 void VirtualInstrument::setNoise(double standardDeviation) {
   std::lock_guard lock(m_mutex);
   m_firmware.photometer().setNoise(standardDeviation);

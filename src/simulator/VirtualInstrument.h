@@ -59,6 +59,9 @@ class VirtualInstrument {
   // Solute concentration now in the holder, mol/L.
   double concentration() const;
   double reactionTime() const;
+  // Seconds of reaction per second of the clock (see Photometer::setReactionSpeed).
+  void setReactionSpeed(double factor);
+  double reactionSpeed() const;
   void setNoise(double standardDeviation);
   void setTiming(FirmwareTiming timing);
 

@@ -164,6 +164,22 @@ void VirtualInstrumentWindow::buildCuvetteBox(QVBoxLayout* layout) {
   m_mixtureTime->setObjectName(QStringLiteral("label_melange"));
   m_mixtureTime->setIndent(24);
   column->addWidget(m_mixtureTime);
+  // A whole fading in a short lesson: only the chemistry runs faster, never the application.
+  auto* speedRow = new QHBoxLayout;
+  speedRow->setContentsMargins(24, 0, 0, 0);
+  speedRow->addWidget(new QLabel(QStringLiteral("Vitesse de la réaction :"), box));
+  m_speed = new QComboBox(box);
+  m_speed->setObjectName(QStringLiteral("liste_vitesse_reaction"));
+  m_speed->addItem(QStringLiteral("× 1 (temps réel)"), 1.0);
+  m_speed->addItem(QStringLiteral("× 10"), 10.0);
+  m_speed->addItem(QStringLiteral("× 60"), 60.0);
+  connect(m_speed, &QComboBox::activated, this, [this](int index) {
+    m_instrument->setReactionSpeed(m_speed->itemData(index).toDouble());
+    showMixtureTime();
+  });
+  speedRow->addWidget(m_speed);
+  speedRow->addStretch();
+  column->addLayout(speedRow);
   add(kEmptyId, QStringLiteral("radio_cuve_vide"), QStringLiteral("Aucune cuve"));
 
   connect(m_contents, &QButtonGroup::idClicked, this, &VirtualInstrumentWindow::chooseContent);
@@ -226,6 +242,7 @@ void VirtualInstrumentWindow::refresh() {
     m_standards[i]->setText(standardText(solution, i));
   }
   m_mixture->setText(mixtureText(solution));
+  m_speed->setCurrentIndex(std::max(0, m_speed->findData(m_instrument->reactionSpeed())));
   if (QAbstractButton* button = m_contents->button(idOf(m_instrument->content()))) {
     button->setChecked(true);
   }

@@ -50,6 +50,7 @@ class VirtualInstrumentWindow final : public QWidget {
   std::array<QRadioButton*, simulator::Solution::kStandardCount> m_standards{};
   QRadioButton* m_mixture = nullptr;
   QLabel* m_mixtureTime = nullptr;
+  QComboBox* m_speed = nullptr;
   QLabel* m_plugState = nullptr;
   QPushButton* m_plugButton = nullptr;
   QTimer* m_clock = nullptr;

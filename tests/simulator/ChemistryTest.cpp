@@ -182,6 +182,53 @@ TEST(Photometer, ReactingMixtureFadesFromTheMomentItIsPutIn) {
   EXPECT_DOUBLE_EQ(photometer.concentration(), reaction.initialConcentration);
 }
 
+TEST(Photometer, AFasterReactionKeepsWhatHasReactedAndSpeedsUpOnlyWhatFollows) {
+  double clock = 0.0;
+  Photometer photometer(InstrumentModel::modelA(), *findSolution("bleu"), 1, [&] { return clock; });
+  photometer.setContent(CuvetteContent::reactingMixture());
+  clock = 30.0;
+  photometer.setReactionSpeed(10.0);
+  EXPECT_DOUBLE_EQ(photometer.reactionTime(), 30.0);
+  clock = 40.0;
+  EXPECT_DOUBLE_EQ(photometer.reactionTime(), 130.0);
+  photometer.setReactionSpeed(1.0);
+  clock = 50.0;
+  EXPECT_DOUBLE_EQ(photometer.reactionTime(), 140.0);
+  // A nonsensical factor changes nothing.
+  photometer.setReactionSpeed(0.0);
+  EXPECT_DOUBLE_EQ(photometer.reactionSpeed(), 1.0);
+}
+
+TEST(Photometer, TheDefaultMixtureFadesByFirstOrderOverADefaultKineticRun) {
+  // The default solution at its peak channel, read every 10 s over 20 minutes, as a
+  // default kinetic run does: ln A falls on a straight line with a half-life of a few minutes
+  // and the curve starts near 1 and ends near the baseline.
+  double clock = 0.0;
+  const auto model = InstrumentModel::modelA();
+  Photometer photometer(model, *findSolution("bleu"), 1, [&] { return clock; });
+  photometer.setNoise(0.0);
+  std::size_t peak = 0;
+  for (std::size_t i = 0; i < model.channels.size(); ++i) {
+    if (model.channels[i].label() == "630 nm") peak = i;
+  }
+  photometer.setContent(CuvetteContent::solvent());
+  const double blank = photometer.trueAttenuation(peak);
+  photometer.setContent(CuvetteContent::reactingMixture());
+  std::vector<double> a;
+  for (int k = 0; k <= 120; ++k, clock += 10.0) a.push_back(photometer.trueAttenuation(peak) - blank);
+  EXPECT_GT(a.front(), 0.8);
+  EXPECT_LT(a.front(), 1.5);
+  EXPECT_LT(a.back(), 0.15 * a.front());
+  for (std::size_t k = 1; k < a.size(); ++k) ASSERT_LT(a[k], a[k - 1]);
+  const double halfLife = std::log(2.0) * 1200.0 / std::log(a.front() / a.back());
+  EXPECT_GT(halfLife, 180.0);
+  EXPECT_LT(halfLife, 600.0);
+  // First order: the same fraction is lost over every equal stretch of time.
+  const double ratio = a[30] / a[0];
+  EXPECT_NEAR(a[60] / a[30], ratio, 0.01);
+  EXPECT_NEAR(a[90] / a[60], ratio, 0.01);
+}
+
 TEST(FadingReaction, FirstOrderHalvesInLn2OverK) {
   const FadingReaction reaction{"", 1e-5, 3.5e-3, 0.0};
   EXPECT_NEAR(reaction.concentrationAt(std::log(2.0) / 3.5e-3), 0.5e-5, 1e-15);

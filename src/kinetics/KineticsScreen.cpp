@@ -1,0 +1,299 @@
+#include "kinetics/KineticsScreen.h"
+
+#include <QLabel>
+
+#include "core/AppState.h"
+#include "kinetics/KineticWorker.h"
+#include "kinetics/KineticsGraph.h"
+#include "kinetics/ValueListSpinBox.h"
+#include "kinetics/core/Clock.h"
+#include "kinetics/core/TimeTexts.h"
+#include "ui/Canvas.h"
+#include "ui/Dialogs.h"
+#include "ui/ImageButton.h"
+#include "ui/Look.h"
+#include "ui/MainWindow.h"
+#include "ui/Pictures.h"
+#include "ui/StatusBar.h"
+#include "ui/ToolTile.h"
+
+namespace ocrelis::kinetics {
+
+namespace {
+
+QStringList steps(int first, int last) {
+  QStringList values;
+  for (int v = first; v <= last; v += 5) values << QString::number(v);
+  return values;
+}
+
+constexpr ui::Tile kExportTile = ui::Tile::Cinetique;
+
+}  // namespace
+
+KineticsScreen::KineticsScreen(ui::AppContext context)
+    : QObject(nullptr),
+      m_ctx(std::move(context)),
+      m_steadyClock(std::make_unique<SteadyClock>()),
+      m_graph(std::make_unique<KineticsGraph>(m_ctx)) {
+  buildPanel();
+  KineticWorker::Handlers handlers;
+  handlers.timerText = [this](const QString& text) {
+    m_ctx.window.statusBar()->setTimerText(text);
+  };
+  handlers.point = [this](core::Absorbance absorbance, int seconds, double minutes) {
+    // One step for the three sequences, so that they always have the same length.
+    core::AppState& state = m_ctx.state;
+    state.liste_absorbance_cinetique.push_back(absorbance);
+    state.liste_temps_min.push_back(minutes);
+    state.liste_temps.push_back(seconds);
+  };
+  handlers.redraw = [this] {
+    if (!m_ctx.state.stop_cinetique.load()) m_graph->graphique_cinetique();
+  };
+  handlers.linkLost = [this] { m_ctx.linkLoss(); };
+  handlers.ended = [this](const QString& lastText) { onEnded(lastText); };
+  handlers.finished = [this] { onFinished(); };
+  m_worker = new KineticWorker(m_ctx.state, *m_steadyClock, std::move(handlers), this);
+}
+
+KineticsScreen::~KineticsScreen() { stop(); }
+
+void KineticsScreen::buildPanel() {
+  const ui::Look& look = m_ctx.look;
+  m_panel = new ui::Canvas(380, 401, ui::colours::couleur_bk, 2, ui::colours::border,
+                           m_ctx.window.centreArea());
+  m_panel->setObjectName(QStringLiteral("canvas_menu_cinetique"));
+  m_panel->hide();
+
+  auto* title = new QLabel(QStringLiteral("Cinétique"));
+  title->setObjectName(QStringLiteral("label_titre_cinetique"));
+  title->setFont(look.roboto(22, true));
+  title->setStyleSheet(QStringLiteral("QLabel { color: #49D907; background: #817979; }"));
+  m_panel->placeWidget(title, {124, 25});
+  title->adjustSize();
+
+  struct Setting {
+    const char* label;
+    const char* text;
+    int y;
+    const char* spin;
+    QStringList values;
+    std::string core::AppState::*field;
+  };
+  const Setting settings[] = {
+      {"message_dial_dt", "Délai avant la 1ère mesure :                 s", 90, "spin_box_delai",
+       steps(0, 60), &core::AppState::delai_saisie},
+      {"message_dial_intervalle", "Durée entre deux mesures :                 s", 150,
+       "spin_box_intervalle", steps(5, 60), &core::AppState::intervalle_saisie},
+      {"message_dial_duree", "Durée totale de la cinétique :                min", 210,
+       "spin_box_duree", steps(5, 60), &core::AppState::duree_totale_saisie},
+  };
+  ValueListSpinBox** spins[] = {&m_delai, &m_intervalle, &m_duree};
+  const QFont valueFont = look.roboto(14, true);
+  for (int i = 0; i < 3; ++i) {
+    const Setting& s = settings[i];
+    auto* label = new QLabel(QString::fromUtf8(s.text));
+    label->setObjectName(QString::fromLatin1(s.label));
+    label->setFont(look.roboto(14, false));
+    label->setStyleSheet(QStringLiteral("QLabel { color: black; background: #817979; }"));
+    m_panel->placeWidget(label, {20, s.y});
+    label->adjustSize();
+
+    auto* spin = new ValueListSpinBox(QString::fromLatin1(s.spin), s.values);
+    spin->setFont(valueFont);
+    spin->setStyleSheet(QStringLiteral("QSpinBox { background: white; }"));
+    // Four characters wide, as the blanks of the label leave room for.
+    const QFontMetrics metrics(valueFont);
+    spin->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("0000")) + 26);
+    spin->setFixedHeight(label->sizeHint().height());
+    m_panel->placeWidget(spin, {266, s.y});
+    // A new spin box shows the first value of its list: the defaults are set again.
+    const auto field = s.field;
+    spin->setCurrentText(QString::fromStdString(m_ctx.state.*field));
+    connect(spin, &QSpinBox::valueChanged, this, [this, spin, field] {
+      m_ctx.state.*field = spin->currentText().toStdString();
+    });
+    *spins[i] = spin;
+  }
+
+  const ui::Pictures& pictures = m_ctx.pictures;
+  const auto button = [&](const char* name, QPoint at, const char* picture, const char* disabled,
+                          const char* captionName, const char* caption, QPoint captionAt) {
+    const ui::ImageButton::Config config{QString::fromLatin1(name),
+                                         at,
+                                         &pictures.get(QString::fromLatin1(picture)),
+                                         &pictures.get(QString::fromLatin1(disabled)),
+                                         QString::fromLatin1(captionName),
+                                         QString::fromUtf8(caption),
+                                         captionAt,
+                                         ui::colours::couleur_bk};
+    return new ui::ImageButton(*m_panel, config, look);
+  };
+  m_start = button("btn_acquisition", {30, 280}, "icone_acquisition_active",
+                   "icone_acquisition_desactive", "icone_titre_cinetique_11", "Démarrer", {30, 360});
+  m_stop = button("btn_stop", {154, 280}, "icone_stop_active", "icone_stop_desactive",
+                  "icone_titre_cinetique_12", "Arrêter", {165, 360});
+  m_return = button("btn_retour_cinetique", {276, 280}, "icone_retour", "icone_retour_desactive",
+                    "icone_titre_cinetique_13", "Retour", {290, 360});
+  m_start->setAction([this] { demarrer_cinetique(); });
+  m_stop->setAction([this] { arret_cinetique(); });
+  m_return->setAction([this] { retour_menu_cinetique(); });
+  activer_btn_cinetique();
+}
+
+void KineticsScreen::setClock(Clock& clock) {
+  if (!m_worker->isActive()) m_worker->setClock(clock);
+}
+
+bool KineticsScreen::runActive() const { return m_worker->isActive(); }
+
+void KineticsScreen::activer_btn_cinetique() {
+  m_start->setEnabledState(true);
+  m_stop->setEnabledState(false);
+  m_return->setEnabledState(true);
+  for (ValueListSpinBox* spin : {m_delai, m_intervalle, m_duree}) spin->setEnabled(true);
+}
+
+void KineticsScreen::desactiver_btn_cinetique() {
+  m_start->setEnabledState(false);
+  m_stop->setEnabledState(true);
+  m_return->setEnabledState(false);
+  for (ValueListSpinBox* spin : {m_delai, m_intervalle, m_duree}) spin->setEnabled(false);
+}
+
+void KineticsScreen::placeExportTile() {
+  ui::ToolTile* tile = m_ctx.window.tile(kExportTile);
+  tile->move(909, m_ctx.state.pad_y + 4);
+  tile->placeCaption({0, 60});
+  tile->show();
+  tile->raise();
+}
+
+void KineticsScreen::cinetique() {
+  ui::MainWindow& window = m_ctx.window;
+  window.hideSpectrumGraph();
+  window.clearMessages();
+  if (!m_ctx.state.liste_absorbance_cinetique.empty()) {
+    m_graph->graphique_cinetique();
+    m_graph->connectEnlargedView();
+    placeExportTile();
+  } else {
+    window.drawPromptBox(QStringLiteral("Insérez une cuve contenant le\nmélange réactionnel"), 60,
+                         true);
+    window.setMediaPicture(QStringLiteral("image_cuve"));
+    window.forceRedraw();
+  }
+  window.menuPanel()->hide();
+  m_panel->move(38, m_ctx.state.pad_y);
+  m_panel->show();
+  m_panel->raise();
+  activer_btn_cinetique();
+  window.statusBar()->setTimerVisible(true);
+  window.statusBar()->setTimerText(QString::fromLatin1(kZeroTimerText));
+}
+
+void KineticsScreen::demarrer_cinetique() {
+  if (m_pending != Pending::None) return;
+  core::AppState& state = m_ctx.state;
+  if (!state.liste_absorbance_cinetique.empty()) {
+    if (!m_ctx.dialogs.question(&m_ctx.window, QStringLiteral("Supprimer"),
+                                QStringLiteral("Êtes-vous sûr de vouloir supprimer la cinétique "
+                                               "actuelle ?"))) {
+      return;
+    }
+    m_ctx.window.tile(kExportTile)->hide();
+    m_pendingHidesTile = true;
+  }
+  desactiver_btn_cinetique();
+  if (m_worker->isActive()) {
+    m_pending = Pending::Start;
+    return;
+  }
+  startRun();
+}
+
+void KineticsScreen::startRun() {
+  core::AppState& state = m_ctx.state;
+  // The end steps of a run this Start waited for showed the tile of the data it deletes.
+  if (m_pendingHidesTile) m_ctx.window.tile(kExportTile)->hide();
+  m_pendingHidesTile = false;
+  desactiver_btn_cinetique();
+  state.delai = m_delai->currentText().toInt();
+  state.intervalle = m_intervalle->currentText().toInt();
+  state.duree_totale = m_duree->currentText().toInt();
+  state.stop_cinetique = false;
+  state.mesure_en_cours = false;
+  state.temps = *state.delai;
+  state.timer_seconde = 0.0;
+  state.liste_temps.clear();
+  state.liste_temps_min.clear();
+  state.liste_absorbance_cinetique.clear();
+
+  // Output is drained by every write; an empty one checks that the port still works.
+  const bool portOk = state.connexion.load() && state.port_serie &&
+                      state.port_serie->write({}) == platform::PortStatus::Ok;
+  if (!portOk) {
+    m_ctx.linkLoss();
+    return;
+  }
+  m_graph->graphique_cinetique();
+  if (!m_worker->start()) m_ctx.linkLoss();
+}
+
+void KineticsScreen::arret_cinetique() {
+  m_ctx.state.stop_cinetique = true;
+  m_worker->wakeRun();
+  // A Start still waiting for the old worker is called off with the run.
+  if (m_pending == Pending::Start) m_pending = Pending::None;
+  m_pendingHidesTile = false;
+  activer_btn_cinetique();
+  m_graph->connectEnlargedView();
+  placeExportTile();
+}
+
+void KineticsScreen::retour_menu_cinetique() {
+  if (m_pending != Pending::None) return;
+  if (m_worker->isActive()) {
+    m_pending = Pending::Return;
+    // On the way out: nothing on the panel can be used any more.
+    desactiver_btn_cinetique();
+    m_stop->setEnabledState(false);
+    return;
+  }
+  closeScreen();
+}
+
+void KineticsScreen::closeScreen() {
+  ui::MainWindow& window = m_ctx.window;
+  window.kineticsPanel()->hide();
+  window.tile(kExportTile)->hide();
+  m_panel->hide();
+  window.menuPanel()->move(38, m_ctx.state.pad_y);
+  window.menuPanel()->show();
+  window.clearMessages();
+  window.statusBar()->setTimerVisible(false);
+  window.setMediaPicture(QStringLiteral("image_intro"));
+  window.forceRedraw();
+}
+
+void KineticsScreen::onEnded(const QString& lastText) {
+  m_graph->connectEnlargedView();
+  m_ctx.window.statusBar()->setTimerText(lastText);
+  // A deferred action keeps showing the state it leads to.
+  if (m_pending == Pending::None) activer_btn_cinetique();
+  placeExportTile();
+}
+
+void KineticsScreen::onFinished() {
+  const Pending pending = m_pending;
+  m_pending = Pending::None;
+  if (pending == Pending::Start) startRun();
+  if (pending == Pending::Return) closeScreen();
+}
+
+void KineticsScreen::stop() {
+  if (m_worker) m_worker->abandon();
+}
+
+}  // namespace ocrelis::kinetics
