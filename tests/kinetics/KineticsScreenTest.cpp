@@ -345,7 +345,10 @@ TEST_F(KineticsScreenTest, TheEnlargedViewIsASnapshotScaledToTheLargestAbsorbanc
   runToEnd(0, 60, 5);
   EXPECT_DOUBLE_EQ(figure().yRange().second, 1.1 * 1.5);
   bool seen = false;
-  QTimer::singleShot(0, [&] {
+  // Looks for the view until it is open: it runs in a loop of its own once opened.
+  QTimer look;
+  look.setInterval(10);
+  QObject::connect(&look, &QTimer::timeout, [&] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       auto* view = qobject_cast<plot::PlotWindow*>(w);
       if (!view || !view->isVisible()) continue;
@@ -362,9 +365,11 @@ TEST_F(KineticsScreenTest, TheEnlargedViewIsASnapshotScaledToTheLargestAbsorbanc
       state().liste_absorbance_cinetique.push_back(core::Absorbance::measured(0.1));
       view->figure().canvas().replot();
       EXPECT_EQ(view->figure().canvas().plottable(0)->interface1D()->dataCount(), 6);
+      look.stop();
       view->close();
     }
   });
+  look.start();
   emit figure().mousePressed(Qt::RightButton);
   ASSERT_TRUE(waitFor([&] { return seen; }));
 }
