@@ -62,15 +62,15 @@ void BM_WaitBetweenMeasurements(benchmark::State& state) {
     kinetics::SteadyClock clock;
     Points events;
     std::atomic<bool> abandoned{false};
-    std::thread worker([&] {
-      kinetics::KineticRun(app, clock, events, abandoned).acquisition_cinetique();
-    });
+    std::thread worker(
+        [&] { kinetics::KineticRun(app, clock, events, abandoned).acquisition_cinetique(); });
     while (events.points.load() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const double cpu0 = processCpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
     const int texts0 = events.texts.load();
     while (events.points.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const double cpu = processCpuSeconds() - cpu0;
     const int texts = events.texts.load() - texts0;
     abandoned = true;
@@ -90,7 +90,8 @@ BENCHMARK(BM_WaitBetweenMeasurements)->Iterations(1)->UseManualTime()->Unit(benc
 // One redraw of the embedded graph holding the 721 points of a 60-minute run at 5 s.
 void BM_EmbeddedRedraw721(benchmark::State& state) {
   plot::Figure figure(kinetics::kEmbeddedKineticsStyle.widthIn,
-                      kinetics::kEmbeddedKineticsStyle.heightIn, kinetics::kEmbeddedKineticsStyle.dpi);
+                      kinetics::kEmbeddedKineticsStyle.heightIn,
+                      kinetics::kEmbeddedKineticsStyle.dpi);
   auto* cursor = new plot::HoverCursor(figure);
   figure.show();
   QApplication::processEvents();
@@ -101,8 +102,8 @@ void BM_EmbeddedRedraw721(benchmark::State& state) {
     absorbances.push_back(core::Absorbance::measured(1.3 * std::exp(-2e-3 * 5.0 * k)));
   }
   for (auto _ : state) {
-    kinetics::drawKinetics(figure, *cursor, kinetics::kEmbeddedKineticsStyle, minutes,
-                           absorbances, 60, QStringLiteral("Absorbance"));
+    kinetics::drawKinetics(figure, *cursor, kinetics::kEmbeddedKineticsStyle, minutes, absorbances,
+                           60, QStringLiteral("Absorbance"));
   }
 }
 BENCHMARK(BM_EmbeddedRedraw721)->Unit(benchmark::kMillisecond);

@@ -52,9 +52,8 @@ void drawKinetics(plot::Figure& figure, plot::HoverCursor& cursor, const Kinetic
 
   cursor.clearTargets();
   cursor.addTarget(plot::HoverCursor::TargetKind::Polyline, std::move(points));
-  cursor.setTextFunction([](double x, double y) {
-    return QString::fromStdString(kineticsHoverText(x, y));
-  });
+  cursor.setTextFunction(
+      [](double x, double y) { return QString::fromStdString(kineticsHoverText(x, y)); });
   cursor.setBoxColour(kHoverBox, kHoverOpacity);
   figure.render();
 }
@@ -92,10 +91,10 @@ void KineticsGraph::detacher_graphique_cinetique() {
                                     kEnlargedKineticsStyle.dpi, plot::PlotWindow::Show::Maximised);
   view->setObjectName(QStringLiteral("fenetre_cinetique"));
   view->setWindowIcon(QIcon(m_ctx.pictures.path(QStringLiteral("logo.ico"))));
-  drawKinetics(view->figure(), view->hoverCursor(), kEnlargedKineticsStyle, minutes, absorbances,
-               state.duree_totale.value_or(20),
-               QStringLiteral("Absorbance à ") +
-                   QString::fromStdString(state.longueur_onde_selection));
+  drawKinetics(
+      view->figure(), view->hoverCursor(), kEnlargedKineticsStyle, minutes, absorbances,
+      state.duree_totale.value_or(20),
+      QStringLiteral("Absorbance à ") + QString::fromStdString(state.longueur_onde_selection));
   view->runUntilClosed();
 }
 

@@ -25,7 +25,8 @@ struct KineticsStyle {
   double titlePadPt;
 };
 
-inline constexpr KineticsStyle kEmbeddedKineticsStyle{5.36, 3.77, 100.0, 1.5, 1.1, 15.0, 16.0, 20.0};
+inline constexpr KineticsStyle kEmbeddedKineticsStyle{5.36, 3.77, 100.0, 1.5,
+                                                      1.1,  15.0, 16.0,  20.0};
 inline constexpr KineticsStyle kEnlargedKineticsStyle{8.0, 6.0, 144.0, 2.0, 1.2, 10.0, 22.0, 10.0};
 
 // M: the largest absorbance, or 1 when there is none or it is at most 1.

@@ -111,9 +111,8 @@ void KineticsScreen::buildPanel() {
     // A new spin box shows the first value of its list: the defaults are set again.
     const auto field = s.field;
     spin->setCurrentText(QString::fromStdString(m_ctx.state.*field));
-    connect(spin, &QSpinBox::valueChanged, this, [this, spin, field] {
-      m_ctx.state.*field = spin->currentText().toStdString();
-    });
+    connect(spin, &QSpinBox::valueChanged, this,
+            [this, spin, field] { m_ctx.state.*field = spin->currentText().toStdString(); });
     *spins[i] = spin;
   }
 
@@ -130,8 +129,9 @@ void KineticsScreen::buildPanel() {
                                          ui::colours::couleur_bk};
     return new ui::ImageButton(*m_panel, config, look);
   };
-  m_start = button("btn_acquisition", {30, 280}, "icone_acquisition_active",
-                   "icone_acquisition_desactive", "icone_titre_cinetique_11", "Démarrer", {30, 360});
+  m_start =
+      button("btn_acquisition", {30, 280}, "icone_acquisition_active",
+             "icone_acquisition_desactive", "icone_titre_cinetique_11", "Démarrer", {30, 360});
   m_stop = button("btn_stop", {154, 280}, "icone_stop_active", "icone_stop_desactive",
                   "icone_titre_cinetique_12", "Arrêter", {165, 360});
   m_return = button("btn_retour_cinetique", {276, 280}, "icone_retour", "icone_retour_desactive",

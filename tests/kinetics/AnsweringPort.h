@@ -143,7 +143,8 @@ class AnsweringPort final : public platform::InstrumentPort {
   template <typename Ready>
   Status waitFor(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds timeout,
                  Ready ready) {
-    const bool done = m_changed.wait_for(lock, timeout, [&] { return failure() != Status::Ok || ready(); });
+    const bool done =
+        m_changed.wait_for(lock, timeout, [&] { return failure() != Status::Ok || ready(); });
     if (const Status s = failure(); s != Status::Ok) return s;
     return done ? Status::Ok : Status::Timeout;
   }

@@ -65,7 +65,7 @@ class Recorder final : public kinetics::RunEvents {
     return waitFor([&] { return m_points.size() >= n; });
   }
 
- void reset() {
+  void reset() {
     std::lock_guard lock(m_mutex);
     m_texts.clear();
     m_points.clear();
@@ -136,7 +136,8 @@ struct ScheduleCase {
   int lastStamp;
 };
 
-TEST_F(KineticRunTest, MakesFloorOfDurationOverIntervalPlusOneMeasurementsStampedOnTheNominalSchedule) {
+TEST_F(KineticRunTest,
+       MakesFloorOfDurationOverIntervalPlusOneMeasurementsStampedOnTheNominalSchedule) {
   const ScheduleCase cases[] = {
       {0, 10, 20, 121, 1200}, {0, 60, 5, 6, 300},    {0, 35, 5, 9, 280},
       {0, 5, 60, 721, 3600},  {0, 60, 60, 61, 3600}, {30, 60, 5, 6, 330},
@@ -301,7 +302,7 @@ TEST_F(KineticRunTest, TheApplicationEndReleasesAWaitForAReplyAndNothingFollows)
 
 TEST(TimeTexts, HoursMinutesSecondsAreTruncatedNeverCarried) {
   const std::pair<double, const char*> cases[] = {
-      {0.0, "00:00:00"},   {9.99, "00:00:09"},     {59.999, "00:00:59"}, {75.6, "00:01:15"},
+      {0.0, "00:00:00"},    {9.99, "00:00:09"},   {59.999, "00:00:59"},  {75.6, "00:01:15"},
       {3599.9, "00:59:59"}, {3725.7, "01:02:05"}, {36000.0, "10:00:00"}, {-0.5, "00:00:00"},
   };
   for (const auto& [seconds, text] : cases) EXPECT_EQ(kinetics::hmsText(seconds), text) << seconds;

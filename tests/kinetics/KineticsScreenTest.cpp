@@ -118,7 +118,8 @@ TEST_F(KineticsScreenTest, TheMainMenuButtonOpensTheScreenWithItsDefaultsAndProm
   QStringList texts;
   for (QGraphicsItem* item : window().medias()->itemsTagged(ui::Canvas::kMessage))
     if (auto* text = dynamic_cast<ui::CanvasText*>(item)) texts << text->text();
-  EXPECT_EQ(texts, QStringList{QString::fromUtf8("Insérez une cuve contenant le\nmélange réactionnel")});
+  EXPECT_EQ(texts,
+            QStringList{QString::fromUtf8("Insérez une cuve contenant le\nmélange réactionnel")});
   EXPECT_TRUE(window().statusBar()->timerText()->isVisible());
   EXPECT_EQ(timer(), "00:00:00");
   EXPECT_FALSE(window().kineticsPanel()->isVisible());

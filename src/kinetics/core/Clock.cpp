@@ -10,8 +10,8 @@ double SteadyClock::now() {
 }
 
 void SteadyClock::waitUntil(double deadline) {
-  const auto until =
-      m_origin + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(deadline));
+  const auto until = m_origin + std::chrono::duration_cast<Steady::duration>(
+                                    std::chrono::duration<double>(deadline));
   std::unique_lock lock(m_mutex);
   m_woken.wait_until(lock, until, [this] { return m_wakePending; });
   m_wakePending = false;
