@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "core/AppState.h"
+#include "instrument/Protocol.h"
 #include "kinetics/KineticWorker.h"
 #include "kinetics/KineticsGraph.h"
 #include "kinetics/ValueListSpinBox.h"
@@ -231,8 +232,9 @@ void KineticsScreen::startRun() {
   state.liste_absorbance_cinetique.clear();
 
   // Output is drained by every write; an empty one checks that the port still works.
-  const bool portOk = state.connexion.load() && state.port_serie &&
-                      state.port_serie->write({}) == platform::PortStatus::Ok;
+  const bool portOk =
+      state.connexion.load() && state.port_serie &&
+      state.port_serie->write({}, instrument::kWriteTimeout) == platform::PortStatus::Ok;
   if (!portOk) {
     m_ctx.linkLoss();
     return;

@@ -76,7 +76,7 @@ class AnsweringPort final : public platform::InstrumentPort {
     m_open = false;
     m_changed.notify_all();
   }
-  Status write(std::string_view data) override {
+  Status write(std::string_view data, std::chrono::milliseconds) override {
     std::unique_lock lock(m_mutex);
     if (const Status s = failure(); s != Status::Ok) return s;
     if (data.empty()) return Status::Ok;

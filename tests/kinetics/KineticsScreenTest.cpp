@@ -11,6 +11,8 @@
 #include "plot/HoverCursor.h"
 #include "plot/PlotCanvas.h"
 #include "plot/PlotWindow.h"
+#include "simulator/VirtualInstrument.h"
+#include "simulator/VirtualInstrumentPort.h"
 #include "support/AppFixture.h"
 #include "support/ManualClock.h"
 #include "support/WaitUntil.h"
@@ -384,6 +386,92 @@ TEST_F(KineticsScreenTest, TheHoverTextGivesTheAbsorbanceAndTheTimeOfThePoint) {
   cursor.pointerAt(figure().dataToPixel(QPointF(35.0 / 60.0, 0.523)));
   ASSERT_TRUE(cursor.isShown());
   EXPECT_EQ(cursor.text(), "A = 0.523\nt = 0 min 35 s");
+}
+
+}  // namespace
+}  // namespace ocrelis::test
+
+namespace ocrelis::test {
+namespace {
+
+// The whole road on the virtual instrument: its reaction runs on the same manual clock as
+// the run, so a 20-minute run passes in milliseconds and shows the fading.
+TEST_F(KineticsScreenTest, ADefaultRunOnTheVirtualInstrumentFollowsTheFadingMixture) {
+  simulator::VirtualInstrument::Config config;
+  config.timing = simulator::FirmwareTiming::instant();
+  config.seed = 3;
+  config.clock = [this] { return clock.now(); };
+  auto instrument = std::make_shared<simulator::VirtualInstrument>(config);
+  instrument->setNoise(0.0);
+  auto port = std::make_unique<simulator::VirtualInstrumentPort>(instrument);
+  ASSERT_TRUE(port->open(std::string(simulator::VirtualInstrument::kDeviceName)));
+  // The model byte, then the zero on the solvent and the wavelength, as the menu does them.
+  std::uint8_t model = 0;
+  ASSERT_EQ(port->readByte(model, std::chrono::seconds(2)), platform::PortStatus::Ok);
+  ASSERT_EQ(port->write("blanc", std::chrono::seconds(2)), platform::PortStatus::Ok);
+  ASSERT_EQ(port->readByte(model, std::chrono::seconds(2)), platform::PortStatus::Ok);
+  ASSERT_EQ(port->write("630 nm", std::chrono::seconds(2)), platform::PortStatus::Ok);
+  state().port_serie = std::move(port);
+  instrument->setContent(simulator::CuvetteContent::reactingMixture());
+
+  screen().cinetique();
+  runToEnd(0, 10, 20);
+  const auto& a = state().liste_absorbance_cinetique;
+  ASSERT_EQ(a.size(), 121u);
+  EXPECT_EQ(state().liste_temps.back(), 1200);
+  EXPECT_GT(a.front().value(), 0.8);
+  EXPECT_LT(a.back().value(), 0.2 * a.front().value());
+  for (std::size_t k = 1; k < a.size(); ++k) ASSERT_LE(a[k].value(), a[k - 1].value()) << k;
+  EXPECT_EQ(timer(), "00:20:00");
+  EXPECT_EQ(drawnPoints(), 121);
+  EXPECT_DOUBLE_EQ(figure().yRange().second, 1.1 * std::max(1.0, a.front().value()));
+}
+
+}  // namespace
+}  // namespace ocrelis::test
+
+namespace ocrelis::test {
+namespace {
+
+// Not part of the suite: pictures of each state for a look by eye, into $OCRELIS_SHOTS.
+TEST_F(KineticsScreenTest, DISABLED_Screenshots) {
+  const QString dir = qEnvironmentVariable("OCRELIS_SHOTS", QStringLiteral("/tmp"));
+  const auto shot = [&](const char* name) {
+    pumpEvents();
+    window().grab().save(dir + "/" + name + ".png");
+  };
+  screen().cinetique();
+  shot("kinetics_idle");
+  clock.setAutoAdvance(false);
+  choose(30, 10, 5);
+  screen().demarrer_cinetique();
+  ASSERT_TRUE(waitFor([&] { return timer() == "00:00:30"; }));
+  clock.advance(3.5);
+  ASSERT_TRUE(waitFor([&] { return timer() == "00:00:26"; }));
+  shot("kinetics_countdown");
+  for (int k = 0; k < 12; ++k) m_port->queueReply(std::to_string(1200 - 60 * k));
+  m_port->holdRepliesFrom(13);
+  clock.setAutoAdvance(true);
+  ASSERT_TRUE(waitFor([&] { return state().liste_temps.size() >= 12; }));
+  pumpEvents();
+  shot("kinetics_running");
+  screen().arret_cinetique();
+  m_port->release();
+  ASSERT_TRUE(waitFor([&] { return !screen().runActive(); }));
+  shot("kinetics_stopped");
+  QTimer look;
+  look.setInterval(50);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* view = qobject_cast<plot::PlotWindow*>(w); view && view->isVisible()) {
+        look.stop();
+        view->grab().save(dir + "/kinetics_enlarged.png");
+        view->close();
+      }
+    }
+  });
+  look.start();
+  screen().graph().detacher_graphique_cinetique();
 }
 
 }  // namespace
