@@ -51,9 +51,14 @@ void BM_WaitBetweenMeasurements(benchmark::State& state) {
     config.seed = 1;
     auto instrument = std::make_shared<simulator::VirtualInstrument>(config);
     app.port_serie = std::make_unique<simulator::VirtualInstrumentPort>(instrument);
-    std::string error;
     if (!app.port_serie->open(std::string(simulator::VirtualInstrument::kDeviceName))) {
       state.SkipWithError("no virtual instrument");
+      return;
+    }
+    // The model byte comes first; it is not part of any reply line.
+    std::uint8_t model = 0;
+    if (app.port_serie->readByte(model, std::chrono::seconds(2)) != platform::PortStatus::Ok) {
+      state.SkipWithError("no model byte");
       return;
     }
     app.delai = 0;
@@ -64,11 +69,13 @@ void BM_WaitBetweenMeasurements(benchmark::State& state) {
     std::atomic<bool> abandoned{false};
     std::thread worker(
         [&] { kinetics::KineticRun(app, clock, events, abandoned).acquisition_cinetique(); });
-    while (events.points.load() < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (events.points.load() < 1 && !events.failed.load())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const double cpu0 = processCpuSeconds();
     const auto wall0 = std::chrono::steady_clock::now();
     const int texts0 = events.texts.load();
-    while (events.points.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (events.points.load() < 2 && !events.failed.load())
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const double cpu = processCpuSeconds() - cpu0;
