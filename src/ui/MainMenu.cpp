@@ -81,7 +81,7 @@ const QString& MainMenu::helpText(Button button) {
                      "mesure de l'absorbance d'une espèce chimique colorée."),
       QStringLiteral("Le spectre d'absorption permet de déterminer la longueur d'onde "
                      "correspondant au maximum \nd'absorption d'une espèce chimique colorée."),
-      QStringLiteral("Il faut choisir la longueur d'onde correspondant au maximun d'absorption sur "
+      QStringLiteral("Il faut choisir la longueur d'onde correspondant au maximum d'absorption sur "
                      "le spectre d'absorption."),
       QStringLiteral("L’absorbance (A) est la quantité de lumière absorbée par une espèce chimique "
                      "colorée à la \nlongueur d'onde sélectionnée."),

@@ -202,7 +202,9 @@ TEST_F(MainMenuTest, WavelengthHelpLeavesAShownSpectrumInPlace) {
   window().setMediaPicture("mesure_cuve");
   window().drawPromptBox("boîte", 100, false);
   enter(MainMenu::Onde);
-  EXPECT_EQ(window().infoBar()->text(), MainMenu::helpText(MainMenu::Onde));
+  EXPECT_EQ(window().infoBar()->text(),
+            "Il faut choisir la longueur d'onde correspondant au maximum d'absorption sur le "
+            "spectre d'absorption.");
   EXPECT_TRUE(spectrumGraphShown());
   EXPECT_EQ(window().mediaPictureRole(), "mesure_cuve");
   EXPECT_EQ(window().medias()->itemsTagged(ui::Canvas::kMessage).size(), 2);
