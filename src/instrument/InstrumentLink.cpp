@@ -1,5 +1,7 @@
 #include "instrument/InstrumentLink.h"
 
+#include <algorithm>
+
 #include "instrument/InstrumentModel.h"
 #include "instrument/PortScan.h"
 #include "instrument/Protocol.h"
@@ -18,14 +20,9 @@ void InstrumentLink::start() {
     if (m_started || m_stopping) return;
     m_started = true;
   }
-  essai_connexion(m_state, m_lister);
+  scan();
   std::lock_guard lock(m_threadMutex);
-  if (m_stopping) return;
-  if (m_state.connexion) {
-    startModelWaitLocked();
-  } else {
-    m_connectionThread = std::jthread([this](std::stop_token token) { attendre_connexion(token); });
-  }
+  if (!m_stopping) startWorkerLocked();
 }
 
 bool InstrumentLink::startOnDevice(const std::string& device, std::string* error) {
@@ -50,7 +47,7 @@ bool InstrumentLink::startOnDevice(const std::string& device, std::string* error
   }
   m_state.connexion = true;
   std::lock_guard lock(m_threadMutex);
-  if (!m_stopping) startModelWaitLocked();
+  if (!m_stopping) startWorkerLocked();
   return true;
 }
 
@@ -61,18 +58,28 @@ void InstrumentLink::stop() {
   }
   {
     std::lock_guard lock(m_threadMutex);
-    m_connectionThread.request_stop();
-    m_modelThread.request_stop();
+    m_worker.request_stop();
   }
-  // The model wait blocks in a read with no time limit: only the port can release it.
+  // The model wait may block in a read with no time limit: only the port can release it.
   if (m_state.port_serie) m_state.port_serie->interrupt();
-  // Once the connection wait has ended, nothing can start the model wait any more (it checks
-  // m_stopping under m_threadMutex), so the second join is not racing with a start.
-  if (m_connectionThread.joinable()) m_connectionThread.join();
-  if (m_modelThread.joinable()) m_modelThread.join();
+  if (m_worker.joinable()) m_worker.join();
 }
 
-void InstrumentLink::attendre_connexion(std::stop_token token) {
+void InstrumentLink::scan() {
+  m_scannedDevice = essai_connexion(m_state, m_lister, m_silentPorts);
+  m_openedAt = std::chrono::steady_clock::now();
+}
+
+void InstrumentLink::run(std::stop_token token) {
+  for (;;) {
+    if (!m_state.connexion && !attendre_connexion(token)) return;
+    if (attendre_initialisation(token) != ModelWait::SilentPort) return;
+    // The next matching port may be the instrument: try it at once.
+    scan();
+  }
+}
+
+bool InstrumentLink::attendre_connexion(std::stop_token token) {
   notify(m_events.showConnectionNotice);
   while (!m_state.connexion) {
     // The scans could run back to back; a short pause keeps a core free while the
@@ -81,37 +88,54 @@ void InstrumentLink::attendre_connexion(std::stop_token token) {
       std::unique_lock lock(m_pauseMutex);
       m_pause.wait_for(lock, token, m_scanPause, [] { return false; });
     }
-    if (token.stop_requested()) return;
-    essai_connexion(m_state, m_lister);
+    if (token.stop_requested()) return false;
+    scan();
   }
-  if (token.stop_requested()) return;
+  if (token.stop_requested()) return false;
   notify(m_events.closeConnectionNotice);
-  std::lock_guard lock(m_threadMutex);
-  if (!m_stopping) startModelWaitLocked();
+  return true;
 }
 
-void InstrumentLink::attendre_initialisation(std::stop_token token) {
+InstrumentLink::ModelWait InstrumentLink::attendre_initialisation(std::stop_token token) {
   notify(m_events.showInitNotice);
-  if (!m_state.port_serie) return;
+  if (!m_state.port_serie) return ModelWait::Ended;
+  platform::InstrumentPort& port = *m_state.port_serie;
+  // Counted from the opening: the instrument reports itself when the port opens.
+  std::optional<std::chrono::milliseconds> limit;
+  if (m_scannedDevice) {
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - m_openedAt);
+    limit = std::max(std::chrono::milliseconds(0), m_silentPortLimit - waited);
+  }
   ExchangeError error;
-  const auto byte = awaitByte(*m_state.port_serie, "AB", &error, std::nullopt);
+  const auto byte = awaitByte(port, "AB", &error, limit);
   if (!byte) {
     // Interrupted is the application end releasing us, not a lost link.
-    if (token.stop_requested() || error.status == platform::PortStatus::Interrupted) return;
+    if (token.stop_requested() || error.status == platform::PortStatus::Interrupted) {
+      return ModelWait::Ended;
+    }
+    if (error.status == platform::PortStatus::Timeout && m_scannedDevice) {
+      port.close();
+      m_state.connexion = false;
+      m_silentPorts.insert(*m_scannedDevice);
+      m_scannedDevice.reset();
+      return ModelWait::SilentPort;
+    }
     notify(m_events.closeInitNotice);
     std::lock_guard lock(m_eventMutex);
     if (!m_stopping && m_events.linkLost) m_events.linkLost(error.message);
-    return;
+    return ModelWait::Ended;
   }
   const auto model = modelForByte(*byte);
   m_state.liste_longueurs_onde = model->wavelengths;
   m_state.image_spectre_fond = model->background;
   notify(m_events.closeInitNotice);
   notify(m_events.modelKnown);
+  return ModelWait::Known;
 }
 
-void InstrumentLink::startModelWaitLocked() {
-  m_modelThread = std::jthread([this](std::stop_token token) { attendre_initialisation(token); });
+void InstrumentLink::startWorkerLocked() {
+  m_worker = std::jthread([this](std::stop_token token) { run(token); });
 }
 
 void InstrumentLink::notify(const std::function<void()>& event) {

@@ -5,6 +5,8 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -34,8 +36,9 @@ struct LinkEvents {
 // while no device changes, see platform::CachedPortLister).
 inline constexpr std::chrono::milliseconds kScanPause{1000};
 
-// Owns the connection wait and the model wait threads. At most one of them runs at a time:
-// the connection wait starts the model wait as its last step.
+// Owns the worker of the connection wait and the model wait. They run one after the other on
+// one thread: the connection wait goes on as the model wait once a port is open, and the model
+// wait goes back to scanning when a scanned port stays silent.
 class InstrumentLink {
  public:
   InstrumentLink(core::AppState& state, platform::PortLister& lister, LinkEvents events,
@@ -54,11 +57,22 @@ class InstrumentLink {
   // called after stop() begins. Idempotent. Does not close the port. GUI thread only.
   void stop();
 
+  // A port found by a scan that has sent no model byte this long after it opened is another
+  // device (an adapter with the same chip): it is closed and left out of the scans for the rest
+  // of the run. A device given with startOnDevice() waits without limit. Before start() only.
+  void setSilentPortLimit(std::chrono::milliseconds limit) { m_silentPortLimit = limit; }
+  static constexpr std::chrono::milliseconds kSilentPortLimit{10'000};
+
  private:
-  void attendre_connexion(std::stop_token token);
-  void attendre_initialisation(std::stop_token token);
+  enum class ModelWait { Known, SilentPort, Ended };
+  void run(std::stop_token token);
+  // True once a port is open; false when stopped.
+  bool attendre_connexion(std::stop_token token);
+  ModelWait attendre_initialisation(std::stop_token token);
+  // essai_connexion without the silent ports; notes which port opened, and when.
+  void scan();
   // Requires m_threadMutex.
-  void startModelWaitLocked();
+  void startWorkerLocked();
   void notify(const std::function<void()>& event);
 
   core::AppState& m_state;
@@ -71,10 +85,15 @@ class InstrumentLink {
   std::mutex m_eventMutex;
   std::atomic<bool> m_stopping{false};
 
-  std::mutex m_threadMutex;  // guards the two threads and m_started
+  std::mutex m_threadMutex;  // guards the worker and m_started
   bool m_started = false;
-  std::jthread m_connectionThread;
-  std::jthread m_modelThread;
+  std::jthread m_worker;
+
+  // Used by the thread that scans: the GUI thread in start(), then the worker.
+  std::chrono::milliseconds m_silentPortLimit = kSilentPortLimit;
+  std::set<std::string> m_silentPorts;
+  std::optional<std::string> m_scannedDevice;  // the open port, when a scan opened it
+  std::chrono::steady_clock::time_point m_openedAt;
 
   // The pause between scans waits on this, so that stop() cuts it short.
   std::mutex m_pauseMutex;

@@ -4,6 +4,7 @@
 #include "instrument/InstrumentLink.h"
 #include "support/FakePortLister.h"
 #include "support/ScriptedPort.h"
+#include "support/WaitUntil.h"
 
 namespace ocrelis::instrument {
 namespace {
@@ -132,6 +133,73 @@ TEST_F(InstrumentLinkTest, ScansAtOnceThenAtMostOnceASecond) {
   // Two pauses of a second between the three scans, and not much more.
   EXPECT_GE(took, 2s);
   EXPECT_LT(took, 6s);
+}
+
+TEST_F(InstrumentLinkTest, LeavesOutAScannedPortThatStaysSilentAndScansOn) {
+  // Another adapter with the instrument's chip, listed first, never sends a model byte.
+  constexpr auto kLimit = 150ms;
+  struct Case {
+    const char* name;
+    std::vector<platform::PortInfo> ports;
+    Entries events;
+    std::vector<std::string> opened;
+    bool connected;
+  };
+  const Case cases[] = {
+      {"the instrument listed after it",
+       {ftdiPort("/dev/ttyUSB0"), ftdiPort("/dev/ttyUSB1")},
+       {"showInitNotice", "showInitNotice", "closeInitNotice", "modelKnown"},
+       {"/dev/ttyUSB0", "/dev/ttyUSB1"},
+       true},
+      {"no other port",
+       {ftdiPort("/dev/ttyUSB0")},
+       {"showInitNotice", "showConnectionNotice"},
+       {"/dev/ttyUSB0"},
+       false},
+  };
+  for (const Case& c : cases) {
+    core::AppState state;
+    auto owned = std::make_unique<ScriptedPort>();
+    ScriptedPort& port = *owned;
+    port.allowDevice("/dev/ttyUSB0");
+    port.allowDevice("/dev/ttyUSB1");
+    port.greetOnOpen("/dev/ttyUSB1", "A");
+    state.port_serie = std::move(owned);
+    FakePortLister lister({c.ports});
+    EventLog log;
+    InstrumentLink link(state, lister, log.events(), 1ms);
+    link.setSilentPortLimit(kLimit);
+
+    const auto started = std::chrono::steady_clock::now();
+    link.start();
+    ASSERT_TRUE(log.waitFor(c.events.size())) << c.name;
+    EXPECT_GE(std::chrono::steady_clock::now() - started, kLimit) << c.name;
+    // Later scans never go back to the silent port.
+    const std::size_t scans = lister.calls();
+    ASSERT_TRUE(test::waitUntil([&] { return c.connected || lister.calls() >= scans + 5; }));
+    link.stop();
+    EXPECT_EQ(log.entries(), c.events) << c.name;
+    EXPECT_EQ(port.openAttempts(), c.opened) << c.name;
+    EXPECT_EQ(state.connexion.load(), c.connected) << c.name;
+    EXPECT_EQ(port.isOpen(), c.connected) << c.name;
+    EXPECT_EQ(state.liste_longueurs_onde.size(), c.connected ? 8u : 0u) << c.name;
+  }
+}
+
+TEST_F(InstrumentLinkTest, AGivenDeviceWaitsForItsModelPastTheLimit) {
+  FakePortLister lister({{ftdiPort("/dev/ttyUSB0")}});
+  InstrumentLink link(m_state, lister, m_log.events(), 1ms);
+  link.setSilentPortLimit(20ms);
+  std::string error;
+  ASSERT_TRUE(link.startOnDevice("/dev/ttyUSB0", &error)) << error;
+  ASSERT_TRUE(m_log.waitFor(1));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(m_port->isOpen());
+  m_port->feed("B");
+  ASSERT_TRUE(m_log.waitFor(3));
+  link.stop();
+  EXPECT_EQ(m_log.entries(), (Entries{"showInitNotice", "closeInitNotice", "modelKnown"}));
+  EXPECT_EQ(lister.calls(), 0u);
 }
 
 TEST_F(InstrumentLinkTest, StopEndsTheScansAtOnceWithNoEventAfterIt) {

@@ -65,6 +65,23 @@ TEST(EssaiConnexion, KeepsTheFirstMatchingPortThatOpens) {
   }
 }
 
+TEST(EssaiConnexion, LeavesOutTheGivenPortsAndNamesTheOneItOpened) {
+  core::AppState state;
+  auto port = std::make_unique<ScriptedPort>();
+  port->allowDevice("/dev/ttyUSB0");
+  port->allowDevice("/dev/ttyUSB1");
+  ScriptedPort& scripted = *port;
+  state.port_serie = std::move(port);
+  FakePortLister lister({{ftdiPort("/dev/ttyUSB0"), ftdiPort("/dev/ttyUSB1")}});
+
+  EXPECT_EQ(essai_connexion(state, lister, {"/dev/ttyUSB0"}), "/dev/ttyUSB1");
+  EXPECT_TRUE(state.connexion);
+  EXPECT_EQ(scripted.openAttempts(), (std::vector<std::string>{"/dev/ttyUSB1"}));
+  scripted.close();
+  EXPECT_EQ(essai_connexion(state, lister, {"/dev/ttyUSB0", "/dev/ttyUSB1"}), std::nullopt);
+  EXPECT_FALSE(state.connexion);
+}
+
 TEST(EssaiConnexion, OpensNothingWithoutAPortObject) {
   core::AppState state;
   state.connexion = true;

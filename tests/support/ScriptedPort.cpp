@@ -9,6 +9,11 @@ void ScriptedPort::allowDevice(const std::string& device) {
   m_allowed.insert(device);
 }
 
+void ScriptedPort::greetOnOpen(const std::string& device, std::string bytes) {
+  std::lock_guard lock(m_mutex);
+  m_greetings[device] = std::move(bytes);
+}
+
 void ScriptedPort::feed(std::string_view bytes) {
   std::lock_guard lock(m_mutex);
   m_input.append(bytes);
@@ -62,6 +67,10 @@ bool ScriptedPort::open(const std::string& device) {
   m_open = true;
   m_device = device;
   m_disconnected = false;
+  if (const auto greeting = m_greetings.find(device); greeting != m_greetings.end()) {
+    m_input.append(greeting->second);
+    m_changed.notify_all();
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -17,6 +18,8 @@ class ScriptedPort final : public platform::InstrumentPort {
  public:
   // Devices that open() accepts; others fail with "cannot open DEVICE".
   void allowDevice(const std::string& device);
+  // Bytes that `device` sends each time it is opened (an instrument reporting its model).
+  void greetOnOpen(const std::string& device, std::string bytes);
   void feed(std::string_view bytes);
   void disconnect();
   // A failure to return from the next write.
@@ -51,6 +54,7 @@ class ScriptedPort final : public platform::InstrumentPort {
   mutable std::mutex m_mutex;
   std::condition_variable m_changed;
   std::set<std::string> m_allowed;
+  std::map<std::string, std::string> m_greetings;
   std::vector<std::string> m_openAttempts;
   std::string m_device;
   bool m_open = false;
