@@ -7,6 +7,8 @@
 #include "ui/Dialogs.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
+#include "ui/TransientWindows.h"
+#include "ui/WindowCentring.h"
 
 namespace ocrelis::app {
 
@@ -37,6 +39,17 @@ LinkSupervisor::LinkSupervisor(core::AppState& state, ui::MainWindow& window, ui
   events.modelKnown = [this] { post([this] { m_menu.activer_btn_menu(); }); };
   events.linkLost = [this](const std::string&) { post([this] { perte_connexion(); }); };
   m_link = std::make_unique<instrument::InstrumentLink>(state, lister, std::move(events));
+  // The notice is kept on top and centred, where the close confirmation's question comes up.
+  connect(&m_window, &ui::MainWindow::closeConfirmationShown, this, [this](bool shown) {
+    m_questionShown = shown;
+    if (!m_notice || m_window.isDestroyed()) return;
+    if (shown) {
+      m_notice->hide();
+    } else {
+      m_notice->show();
+      m_notice->raise();
+    }
+  });
 }
 
 LinkSupervisor::~LinkSupervisor() { stop(); }
@@ -45,7 +58,8 @@ void LinkSupervisor::post(std::function<void()> work) {
   QMetaObject::invokeMethod(
       this,
       [this, work = std::move(work)] {
-        if (!m_stopped) work();
+        // After the end was asked for, the window is gone: nothing more is shown.
+        if (!m_stopped && !m_window.isDestroyed()) work();
       },
       Qt::QueuedConnection);
 }
@@ -75,7 +89,11 @@ void LinkSupervisor::showNotice(ui::LinkNotice::Kind kind) {
   m_notice = new ui::LinkNotice(kind, m_look, m_pictures, &m_window);
   // "Quitter" ends the application, which also stops the scans.
   m_notice->setOnQuit([this] { m_window.destroyWindow(); });
-  m_notice->showCentred();
+  if (m_questionShown) {
+    ui::centrefenetre(m_notice);
+  } else {
+    m_notice->showCentred();
+  }
 }
 
 void LinkSupervisor::closeNotice(ui::LinkNotice::Kind kind) {
@@ -95,6 +113,8 @@ void LinkSupervisor::perte_connexion() {
     m_notice->deleteLater();
     m_notice = nullptr;
   }
+  // Nothing of ours kept on top (a dialog, the colour wheel) may hide the warning.
+  ui::closeTransientWindows(m_window);
   m_dialogs.warning(&m_window, QStringLiteral("Problème de connexion"),
                     QStringLiteral("La connexion avec le ocrelis a été interrompue.\n"
                                    "L'application va fermer !"));

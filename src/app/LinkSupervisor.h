@@ -68,6 +68,7 @@ class LinkSupervisor : public QObject {
   bool m_stopped = false;
   bool m_lost = false;
   std::function<void()> m_beforeEnd;
+  bool m_questionShown = false;  // the close confirmation's question is up
 };
 
 }  // namespace ocrelis::app

@@ -14,7 +14,10 @@ class Pictures;
 namespace ocrelis::ui {
 
 // The two notices shown while the instrument is missing or starting: undecorated, ridged,
-// centred, modal over the whole application and kept above every window.
+// centred, kept above every window, and taking the main window's input while shown. They are
+// not modal in the toolkit's sense: a modal window would refuse the main window's close
+// request (and grey out its close box on Windows), and a notice without a button must not be
+// the only way out.
 class LinkNotice : public QDialog {
   Q_OBJECT
  public:
@@ -24,7 +27,7 @@ class LinkNotice : public QDialog {
 
   // "Quitter" of the connection-failed notice.
   void setOnQuit(std::function<void()> onQuit) { m_onQuit = std::move(onQuit); }
-  // Shows it centred and modal; returns at once.
+  // Shows it centred; returns at once.
   void showCentred();
 
   Kind kind() const { return m_kind; }
@@ -34,9 +37,15 @@ class LinkNotice : public QDialog {
  protected:
   // Escape would close a dialog; a notice closes only when the link says so.
   void reject() override {}
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  // Drops the user's input to the main window while the notice is shown; its close request
+  // (not input) goes through to the close confirmation.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Kind m_kind;
+  QWidget* m_mainWindow;
   QLabel* m_text = nullptr;
   QPushButton* m_quit = nullptr;
   std::function<void()> m_onQuit;

@@ -17,6 +17,7 @@
 #include "ui/Pictures.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolTile.h"
+#include "ui/TransientWindows.h"
 
 namespace ocrelis::ui {
 
@@ -231,16 +232,20 @@ void MainWindow::hideSpectrumGraph() {
 }
 
 void MainWindow::fermer_fenetre() {
+  emit closeConfirmationShown(true);
   if (m_dialogs.question(this, QStringLiteral("Ocrelis"),
                          QStringLiteral("Souhaitez-vous quitter cette application ?"))) {
     destroyWindow();
+    return;
   }
+  emit closeConfirmationShown(false);
 }
 
 void MainWindow::destroyWindow() {
   if (m_destroyed) return;
   m_destroyed = true;
   hide();
+  closeTransientWindows(*this);
   emit applicationEndRequested();
 }
 

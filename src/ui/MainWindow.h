@@ -98,12 +98,16 @@ class MainWindow : public QWidget {
 
   // The close confirmation, bound to the window's close request.
   void fermer_fenetre();
-  // Application end: the window goes and the main loop stops. No confirmation.
+  // Application end: the window goes, every other window of ours closes (which ends the
+  // nested event loops waiting on them) and the main loop stops. No confirmation.
   void destroyWindow();
   bool isDestroyed() const { return m_destroyed; }
 
  signals:
   void applicationEndRequested();
+  // Around the close confirmation's question: true before it is asked, false after a no.
+  // Windows kept on top step aside meanwhile, so that they do not cover the question.
+  void closeConfirmationShown(bool shown);
 
  protected:
   void closeEvent(QCloseEvent* event) override;

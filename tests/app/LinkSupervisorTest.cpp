@@ -1,9 +1,11 @@
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <chrono>
 
+#include "app/CloseBox.h"
 #include "app/LinkSupervisor.h"
 #include "measure/Zero.h"
 #include "support/AppFixture.h"
@@ -55,10 +57,80 @@ class LinkSupervisorTest : public AppFixture {
     EXPECT_FALSE(state().port_serie->isOpen());
   }
 
+  // Whether typing into the main window reaches it (a field added for the probe).
+  bool mainWindowTakesInput() {
+    auto* probe = new QLineEdit(window().fenetre());
+    probe->show();
+    QTest::keyClicks(probe, "x");
+    const bool took = probe->text() == "x";
+    delete probe;
+    return took;
+  }
+
   ScriptedPort* m_port = nullptr;
   std::unique_ptr<FakePortLister> m_lister;
   app::LinkSupervisor* m_link = nullptr;
 };
+
+struct CloseBoxCase {
+  const char* name;
+  LinkNotice::Kind notice;
+  bool yes;
+};
+void PrintTo(const CloseBoxCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseBoxBehindANotice : public LinkSupervisorTest,
+                              public ::testing::WithParamInterface<CloseBoxCase> {};
+
+TEST_P(CloseBoxBehindANotice, ReachesTheCloseConfirmationAboveTheNotice) {
+  const CloseBoxCase& c = GetParam();
+  m_port->allowDevice("/dev/ttyUSB0");
+  // A silent port holds the initialisation notice up; no port, the connection-failed one.
+  const bool init = c.notice == LinkNotice::Kind::Initialisation;
+  startLink({init ? std::vector{ftdiPort("/dev/ttyUSB0")} : std::vector<platform::PortInfo>{}});
+  ASSERT_TRUE(waitFor([&] { return noticeIs(c.notice); }));
+  EXPECT_FALSE(mainWindowTakesInput());
+
+  bool noticeAside = false;
+  dialogs.whileOpen = [&](const ScriptedDialogs::Call&) {
+    noticeAside = !m_link->shownNotice()->isVisible();
+  };
+  dialogs.answers = {c.yes};
+  clickCloseBox(window());
+  ASSERT_EQ(dialogs.calls.size(), 1u);
+  EXPECT_EQ(dialogs.calls[0].kind, "question");
+  EXPECT_EQ(dialogs.calls[0].title, "Ocrelis");
+  EXPECT_EQ(dialogs.calls[0].text, "Souhaitez-vous quitter cette application ?");
+  // The notice, kept on top and centred, would cover the question.
+  EXPECT_TRUE(noticeAside);
+
+  EXPECT_EQ(window().isDestroyed(), c.yes);
+  if (c.yes) {
+    EXPECT_FALSE(m_link->shownNotice() && m_link->shownNotice()->isVisible());
+  } else {
+    EXPECT_TRUE(noticeIs(c.notice));
+    EXPECT_FALSE(mainWindowTakesInput());
+  }
+  endAndCheckPrompt();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EitherNotice, CloseBoxBehindANotice,
+    ::testing::Values(CloseBoxCase{"ConnectionFailedNo", LinkNotice::Kind::ConnectionFailed, false},
+                      CloseBoxCase{"ConnectionFailedYes", LinkNotice::Kind::ConnectionFailed, true},
+                      CloseBoxCase{"InitialisationNo", LinkNotice::Kind::Initialisation, false},
+                      CloseBoxCase{"InitialisationYes", LinkNotice::Kind::Initialisation, true}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(LinkSupervisorTest, TheMainWindowTakesInputAgainOnceTheModelIsKnown) {
+  m_port->allowDevice("/dev/ttyUSB0");
+  startLink({{ftdiPort("/dev/ttyUSB0")}});
+  ASSERT_TRUE(waitFor([&] { return noticeIs(LinkNotice::Kind::Initialisation); }));
+  m_port->feed("A");
+  ASSERT_TRUE(waitFor([&] { return m_app->menu()->button(MainMenu::Zero)->isEnabledState(); }));
+  EXPECT_TRUE(mainWindowTakesInput());
+  endAndCheckPrompt();
+}
 
 TEST_F(LinkSupervisorTest, UnpluggedAtStartThenPluggedInEnablesTheZero) {
   m_port->allowDevice("/dev/ttyUSB0");
@@ -69,7 +141,7 @@ TEST_F(LinkSupervisorTest, UnpluggedAtStartThenPluggedInEnablesTheZero) {
   EXPECT_EQ(notice->size(), QSize(700, 200));
   EXPECT_TRUE(notice->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(notice->windowFlags() & Qt::WindowStaysOnTopHint);
-  EXPECT_EQ(notice->windowModality(), Qt::ApplicationModal);
+  EXPECT_FALSE(mainWindowTakesInput());
   EXPECT_EQ(notice->parentWidget(), &window());
   EXPECT_TRUE(notice->text()->text().startsWith("La connexion avec le ocrelis a échoué"));
   EXPECT_EQ(notice->quitButton()->text(), "Quitter");

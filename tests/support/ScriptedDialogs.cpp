@@ -2,8 +2,13 @@
 
 namespace ocrelis::test {
 
+void ScriptedDialogs::record(Call call) {
+  calls.push_back(std::move(call));
+  if (whileOpen) whileOpen(calls.back());
+}
+
 bool ScriptedDialogs::question(QWidget*, const QString& title, const QString& text) {
-  calls.push_back({"question", title, text, {}});
+  record({"question", title, text, {}});
   if (answers.empty()) return false;
   const bool answer = answers.front();
   answers.pop_front();
@@ -11,11 +16,11 @@ bool ScriptedDialogs::question(QWidget*, const QString& title, const QString& te
 }
 
 void ScriptedDialogs::warning(QWidget*, const QString& title, const QString& text) {
-  calls.push_back({"warning", title, text, {}});
+  record({"warning", title, text, {}});
 }
 
 void ScriptedDialogs::error(QWidget*, const QString& title, const QString& text) {
-  calls.push_back({"error", title, text, {}});
+  record({"error", title, text, {}});
 }
 
 void ScriptedDialogs::information(QWidget*, const QString& title, const QString& text) {
@@ -23,7 +28,7 @@ void ScriptedDialogs::information(QWidget*, const QString& title, const QString&
 }
 
 QString ScriptedDialogs::saveFile(QWidget*, const SaveFileRequest& request) {
-  calls.push_back({"saveFile", request.title, {}, request});
+  record({"saveFile", request.title, {}, request});
   if (savePaths.empty()) return {};
   QString path = savePaths.front();
   savePaths.pop_front();

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "ui/Dialogs.h"
@@ -25,9 +26,14 @@ class ScriptedDialogs final : public ui::Dialogs {
   void information(QWidget* parent, const QString& title, const QString& text) override;
   QString saveFile(QWidget* parent, const SaveFileRequest& request) override;
 
+  // Runs inside each call, while the dialog would be up: what the user sees then.
+  std::function<void(const Call&)> whileOpen;
   std::deque<bool> answers;
   std::deque<QString> savePaths;
   std::vector<Call> calls;
+
+ private:
+  void record(Call call);
 };
 
 }  // namespace ocrelis::test
