@@ -41,6 +41,7 @@
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
 #include "ui/ToolTile.h"
+#include "ui/TransientWindows.h"
 
 namespace ocrelis::app {
 
@@ -193,14 +194,9 @@ bool hasDisplay() {
 }  // namespace
 
 int runApplication(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
-  std::string cmdError;
-  const auto cl = parseCommandLine(args, &cmdError);
-  if (!cl) {
-    std::cerr << "ocrelis: " << cmdError << "\n\n" << usageText();
-    return 2;
-  }
-  if (cl->help) {
+  // --help needs no display: answered before the toolkit looks for one.
+  const auto early = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc), nullptr);
+  if (early && early->help) {
     std::cout << usageText();
     return 0;
   }
@@ -211,6 +207,7 @@ int runApplication(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_ENABLE_HIGHDPI_SCALING")) {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   }
+  // Takes the toolkit's own options (-style, -platform, -reverse...) out of the arguments.
   QApplication qtApp(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Ocrelis"));
   QApplication::setApplicationVersion(QStringLiteral(OCRELIS_VERSION));
@@ -225,6 +222,20 @@ int runApplication(int argc, char** argv) {
   }
 
   ui::QtDialogs dialogs;
+  std::vector<std::string> args;
+  const QStringList arguments = QCoreApplication::arguments();
+  for (qsizetype i = 1; i < arguments.size(); ++i) args.push_back(arguments[i].toStdString());
+  std::string cmdError;
+  const auto cl = parseCommandLine(args, &cmdError);
+  if (!cl) {
+    reportBadCommandLine(cmdError, hasDisplay(), dialogs, std::cerr);
+    return 2;
+  }
+  if (cl->help) {
+    std::cout << usageText();
+    return 0;
+  }
+
   Application app(dialogs);
 
   // The instrument: the serial ports, one given device, or the virtual instrument.
@@ -262,6 +273,8 @@ int runApplication(int argc, char** argv) {
   std::unique_ptr<simulator_ui::VirtualInstrumentWindow> simulatorWindow;
   if (virtualInstrument) {
     simulatorWindow = std::make_unique<simulator_ui::VirtualInstrumentWindow>(virtualInstrument);
+    // The bench stands for the instrument, not for a window of the application.
+    simulatorWindow->setProperty(ui::kIndependentWindow, true);
     simulatorWindow->placeAtScreenRightEdge();
     simulatorWindow->show();
   }

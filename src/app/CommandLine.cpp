@@ -1,5 +1,10 @@
 #include "app/CommandLine.h"
 
+#include <QString>
+#include <ostream>
+
+#include "ui/Dialogs.h"
+
 namespace ocrelis::app {
 
 std::string usageText() {
@@ -64,6 +69,16 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     }
   }
   return cl;
+}
+
+void reportBadCommandLine(const std::string& error, bool display, ui::Dialogs& dialogs,
+                          std::ostream& err) {
+  err << "ocrelis: " << error << "\n\n" << usageText();
+  if (display) {
+    dialogs.error(nullptr, QStringLiteral("Ocrelis"),
+                  QStringLiteral("Ocrelis ne peut pas démarrer avec ces arguments :\n%1\n\n%2")
+                      .arg(QString::fromStdString(error), QString::fromStdString(usageText())));
+  }
 }
 
 }  // namespace ocrelis::app

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace ocrelis::ui {
+class Dialogs;
+}
 
 namespace ocrelis::app {
 
@@ -20,5 +25,11 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
                                             std::string* error);
 
 std::string usageText();
+
+// A command line we cannot use: the message and the usage on `err`, and also in an error
+// dialog when a display exists, since a program started from the desktop (a file dropped on
+// its icon) has no console to show `err`.
+void reportBadCommandLine(const std::string& error, bool display, ui::Dialogs& dialogs,
+                          std::ostream& err);
 
 }  // namespace ocrelis::app

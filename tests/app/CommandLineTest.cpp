@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <sstream>
+
 #include "app/CommandLine.h"
+#include "support/ScriptedDialogs.h"
 
 namespace ocrelis::app {
 namespace {
@@ -46,6 +51,57 @@ TEST(CommandLine, HelpIsAFlag) {
   ASSERT_TRUE(cl.has_value());
   EXPECT_TRUE(cl->help);
   EXPECT_NE(usageText().find("--simulate"), std::string::npos);
+}
+
+TEST(CommandLine, ABadOneShowsTheUsageInADialogWhenADisplayExists) {
+  for (const bool display : {true, false}) {
+    test::ScriptedDialogs dialogs;
+    std::ostringstream err;
+    reportBadCommandLine("unknown argument 'C:\\TP\\mesures.xlsx'", display, dialogs, err);
+    EXPECT_NE(err.str().find("unknown argument 'C:\\TP\\mesures.xlsx'"), std::string::npos);
+    EXPECT_NE(err.str().find(usageText()), std::string::npos);
+    ASSERT_EQ(dialogs.calls.size(), display ? 1u : 0u);
+    if (display) {
+      EXPECT_EQ(dialogs.calls[0].kind, "error");
+      EXPECT_EQ(dialogs.calls[0].title, "Ocrelis");
+      EXPECT_TRUE(dialogs.calls[0].text.contains("mesures.xlsx"));
+      EXPECT_TRUE(dialogs.calls[0].text.contains(QString::fromStdString(usageText())));
+    }
+  }
+}
+
+// The program itself: the toolkit takes its own options before ours are read.
+TEST(CommandLine, TheProgramLeavesTheToolkitItsOptions) {
+  struct Case {
+    QStringList args;
+    bool withDisplayVariables;
+    int exitCode;
+    const char* output;  // in stdout for 0, in stderr otherwise
+  };
+  const Case cases[] = {
+      {{"-platform", "offscreen", "--help"}, true, 0, "Usage: ocrelis"},
+      {{"-platform", "offscreen", "-reverse", "--help"}, true, 0, "Usage: ocrelis"},
+      {{"-platform", "offscreen", "--frobnicate"}, true, 2, "unknown argument '--frobnicate'"},
+      // --help needs no display at all.
+      {{"--help"}, false, 0, "Usage: ocrelis"},
+  };
+  for (const Case& c : cases) {
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!c.withDisplayVariables) {
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        env.remove(QString::fromLatin1(name));
+      }
+    }
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(OCRELIS_APP), c.args);
+    ASSERT_TRUE(program.waitForFinished(30000)) << c.args.join(' ').toStdString();
+    const QString text = QString::fromUtf8(c.exitCode == 0 ? program.readAllStandardOutput()
+                                                           : program.readAllStandardError());
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.args.join(' ').toStdString();
+    EXPECT_EQ(program.exitCode(), c.exitCode) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(text.contains(QString::fromLatin1(c.output))) << text.toStdString();
+  }
 }
 
 }  // namespace
