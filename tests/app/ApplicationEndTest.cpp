@@ -44,6 +44,9 @@ class RealSaveDialog final : public ui::Dialogs {
   void error(QWidget* parent, const QString& title, const QString& text) override {
     m_scripted.error(parent, title, text);
   }
+  void information(QWidget* parent, const QString& title, const QString& text) override {
+    m_scripted.information(parent, title, text);
+  }
   QString saveFile(QWidget* parent, const SaveFileRequest& request) override {
     return ui::QtDialogs().saveFile(parent, request);
   }
