@@ -214,7 +214,8 @@ TEST_P(ApplicationEnd, ClosesEveryWindowThenTheMainLoopReturnsAndThePortCloses) 
     ASSERT_EQ(m_scripted.calls.size(), 1u);
     EXPECT_EQ(m_scripted.calls[0].kind, "question");
   } else {
-    ASSERT_EQ(m_scripted.calls.size(), 1u);
+    // The warning first; the rescue of the data may say where it went afterwards.
+    ASSERT_GE(m_scripted.calls.size(), 1u);
     EXPECT_EQ(m_scripted.calls[0].title, "Problème de connexion");
     // Nothing of ours, kept on top, hides the warning.
     EXPECT_TRUE(shownAtWarning.isEmpty()) << shownAtWarning.join(", ").toStdString();
