@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSpinBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
@@ -40,6 +42,7 @@ class GuideDialogs final : public ocrelis::ui::Dialogs {
   void error(QWidget*, const QString& title, const QString& text) override {
     std::fprintf(stderr, "error: %s: %s\n", qPrintable(title), qPrintable(text));
   }
+  void information(QWidget*, const QString&, const QString&) override {}
   QString saveFile(QWidget*, const SaveFileRequest& request) override {
     return QDir(m_folder).filePath(QStringLiteral("guide") + request.defaultExtension);
   }
@@ -101,6 +104,7 @@ class Lesson {
   }
 
   void put(CuvetteContent content) { m_bench->setContent(content); }
+  void setReactionSpeed(double factor) { m_bench->setReactionSpeed(factor); }
 
   // The main window with every other visible window of ours painted where it stands.
   bool shot(const QString& file) {
@@ -161,6 +165,47 @@ bool runLesson(Lesson& l) {
   l.put(CuvetteContent::unknown());
   ok &= l.click(QStringLiteral("btn_absorbance"));
   ok &= l.shot(QStringLiteral("absorbance.png"));
+
+  // Beer-Lambert: five standards, the graph with its model, then the unknown X.
+  ok &= l.click(QStringLiteral("btn_loi"));
+  const char* concentrations[] = {"1e-6", "2e-6", "4e-6", "6e-6", "8e-6"};
+  for (int i = 0; i < 5; ++i) {
+    ok &= l.type(QStringLiteral("saisie_tableau_%1").arg(i), QString::fromLatin1(concentrations[i]));
+    l.put(CuvetteContent::standardNumber(i + 1));
+    ok &= l.click(QStringLiteral("btn_tableau_%1").arg(i));
+  }
+  ok &= l.click(QStringLiteral("btn_afficher_graphique_loi"));
+  ok &= l.click(QStringLiteral("btn_modelisation"));
+  l.put(CuvetteContent::unknown());
+  ok &= l.click(QStringLiteral("btn_cuveX"));
+  ok &= l.shot(QStringLiteral("loi.png"));
+  ok &= l.click(QStringLiteral("btn_retour"));
+
+  // Kinetics: a run of 5 s intervals on the fading mixture, pictured after half a minute with
+  // the reaction sped up twenty times on the bench (the application's clock stays real).
+  ok &= l.click(QStringLiteral("btn_cinetique"));
+  if (auto* interval = l.find<QSpinBox>(QStringLiteral("spin_box_intervalle"))) interval->setValue(0);
+  if (auto* duration = l.find<QSpinBox>(QStringLiteral("spin_box_duree"))) duration->setValue(0);
+  l.setReactionSpeed(20.0);
+  l.put(CuvetteContent::reactingMixture());
+  ok &= l.click(QStringLiteral("btn_acquisition"));
+  QTest::qWait(31000);
+  ok &= l.shot(QStringLiteral("cinetique.png"));
+  ok &= l.click(QStringLiteral("btn_stop"));
+  ok &= l.waitFor([&] {
+    auto* back = l.find<QPushButton>(QStringLiteral("btn_retour_cinetique"));
+    return back && back->isVisible() && back->isEnabled();
+  });
+
+  // The whole workbook, for the picture of the spreadsheet.
+  if (auto* menu = l.find<QMenu>(QStringLiteral("menu_context_cinetique"))) {
+    for (QAction* action : menu->actions()) {
+      if (action->text() == QStringLiteral("Vers Excel")) action->trigger();
+    }
+  } else {
+    std::fprintf(stderr, "guide: no kinetics export menu\n");
+    ok = false;
+  }
   return ok;
 }
 
