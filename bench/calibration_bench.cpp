@@ -35,12 +35,3 @@ void BM_CalibrationGraphWithModelAndX(benchmark::State& state) {
 BENCHMARK(BM_CalibrationGraphWithModelAndX)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

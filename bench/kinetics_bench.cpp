@@ -116,12 +116,3 @@ void BM_EmbeddedRedraw721(benchmark::State& state) {
 BENCHMARK(BM_EmbeddedRedraw721)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -16,6 +16,7 @@ class NoDialogs final : public ocrelis::ui::Dialogs {
   bool question(QWidget*, const QString&, const QString&) override { return false; }
   void warning(QWidget*, const QString&, const QString&) override {}
   void error(QWidget*, const QString&, const QString&) override {}
+  void information(QWidget*, const QString&, const QString&) override {}
   QString saveFile(QWidget*, const SaveFileRequest&) override { return {}; }
 };
 
@@ -42,12 +43,3 @@ void BM_StartUpToFirstPaint(benchmark::State& state) {
 BENCHMARK(BM_StartUpToFirstPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
