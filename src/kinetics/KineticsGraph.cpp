@@ -60,7 +60,6 @@ void drawKinetics(plot::Figure& figure, plot::HoverCursor& cursor, const Kinetic
 
 KineticsGraph::KineticsGraph(ui::AppContext context) : m_ctx(std::move(context)) {
   plot::Figure* figure = m_ctx.window.kineticsPanel()->figure();
-  figure->setObjectName(QStringLiteral("fig_cinetique"));
   m_cursor = new plot::HoverCursor(*figure, figure);
   // Connected once and gated, so one press opens one view. Queued, so that the view's own
   // event loop does not run inside the figure's press handler.
