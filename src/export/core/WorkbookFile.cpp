@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "export/core/WorkbookWriter.h"
+#include "platform/HeapTuning.h"
 
 namespace ocrelis::export_ {
 
@@ -154,6 +155,7 @@ WriteResult patchSpectrumGradient(const std::filesystem::path& path, std::size_t
 
 WriteResult writeWorkbook(const WorkbookContent& content, const std::filesystem::path& target,
                           Replace replace) {
+  platform::keepFreedHeapForReuse();
   QString tempError;
   const std::filesystem::path temp = temporaryPathNextTo(target, &tempError);
   if (temp.empty())
