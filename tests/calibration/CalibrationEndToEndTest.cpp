@@ -4,16 +4,13 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/LinkSupervisor.h"
 #include "calibration/Calibration.h"
 #include "calibration/CalibrationTable.h"
 #include "calibration/LawScreen.h"
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
-#include "platform/QtPortLister.h"
-#include "platform/SystemSerialPort.h"
-#include "simulator/VirtualInstrumentTool.h"
 #include "support/AppFixture.h"
+#include "support/StartOverPty.h"
 #include "ui/Canvas.h"
 #include "ui/ImageButton.h"
 #include "ui/MainMenu.h"
@@ -21,30 +18,13 @@
 namespace ocrelis::test {
 namespace {
 
-using namespace std::chrono_literals;
 using ui::MainMenu;
 
 TEST(CalibrationOverAPseudoTerminal, ThreeStandardsMeasuredSurviveLeavingAndReentering) {
   VirtualInstrumentTool tool({"--fast", "--seed", "7"});
-  ASSERT_TRUE(tool.spawned());
   ScriptedDialogs dialogs;
   app::Application app(dialogs);
-  app.state().port_serie = platform::makeSystemSerialPort();
-  app::StartOptions options;
-  options.screenWidth = 1920;
-  options.screenHeight = 1080;
-  options.pixelsPerInch = 96;
-  QString error;
-  ASSERT_TRUE(app.startUp(options, &error)) << error.toStdString();
-  platform::QtPortLister lister;
-  std::string openError;
-  ASSERT_TRUE(app.createLink(lister).startOnDevice(tool.devicePath(), &openError)) << openError;
-  const auto until = std::chrono::steady_clock::now() + 10s;
-  while (!app.menu()->button(MainMenu::Zero)->isEnabledState() &&
-         std::chrono::steady_clock::now() < until) {
-    QTest::qWait(10);
-  }
-  ASSERT_TRUE(app.menu()->button(MainMenu::Zero)->isEnabledState());
+  ASSERT_NO_FATAL_FAILURE(startOverPty(app, tool));
 
   app.zero().faire_le_blanc();
   app.wavelength().action(QStringLiteral("630 nm"));

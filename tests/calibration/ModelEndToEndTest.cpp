@@ -4,7 +4,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/LinkSupervisor.h"
 #include "calibration/Calibration.h"
 #include "calibration/CalibrationGraph.h"
 #include "calibration/CalibrationTable.h"
@@ -13,10 +12,8 @@
 #include "calibration/core/ProportionalModel.h"
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
-#include "platform/QtPortLister.h"
-#include "platform/SystemSerialPort.h"
-#include "simulator/VirtualInstrumentTool.h"
 #include "support/AppFixture.h"
+#include "support/StartOverPty.h"
 #include "ui/Canvas.h"
 #include "ui/ImageButton.h"
 #include "ui/MainMenu.h"
@@ -24,30 +21,13 @@
 namespace ocrelis::test {
 namespace {
 
-using namespace std::chrono_literals;
 using ui::MainMenu;
 
 TEST(ModelOverAPseudoTerminal, TheConcentrationOfXMatchesTheSimulatedSample) {
   VirtualInstrumentTool tool({"--fast", "--seed", "11"});
-  ASSERT_TRUE(tool.spawned());
   ScriptedDialogs dialogs;
   app::Application app(dialogs);
-  app.state().port_serie = platform::makeSystemSerialPort();
-  app::StartOptions options;
-  options.screenWidth = 1920;
-  options.screenHeight = 1080;
-  options.pixelsPerInch = 96;
-  QString error;
-  ASSERT_TRUE(app.startUp(options, &error)) << error.toStdString();
-  platform::QtPortLister lister;
-  std::string openError;
-  ASSERT_TRUE(app.createLink(lister).startOnDevice(tool.devicePath(), &openError)) << openError;
-  const auto until = std::chrono::steady_clock::now() + 10s;
-  while (!app.menu()->button(MainMenu::Zero)->isEnabledState() &&
-         std::chrono::steady_clock::now() < until) {
-    QTest::qWait(10);
-  }
-  ASSERT_TRUE(app.menu()->button(MainMenu::Zero)->isEnabledState());
+  ASSERT_NO_FATAL_FAILURE(startOverPty(app, tool));
   app.zero().faire_le_blanc();
   app.wavelength().action(QStringLiteral("630 nm"));
   app.menu()->button(MainMenu::Loi)->button()->click();

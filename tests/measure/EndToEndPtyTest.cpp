@@ -2,47 +2,25 @@
 // a pseudo-terminal by its tool: what a user does first with a real instrument.
 #include <QTest>
 
-#include "app/LinkSupervisor.h"
 #include "measure/AbsorbanceMeasurement.h"
 #include "measure/Spectrum.h"
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
-#include "platform/QtPortLister.h"
-#include "platform/SystemSerialPort.h"
-#include "simulator/VirtualInstrumentTool.h"
 #include "support/AppFixture.h"
-#include "support/WaitUntil.h"
+#include "support/StartOverPty.h"
 #include "ui/ImageButton.h"
 #include "ui/MainMenu.h"
 
 namespace ocrelis::test {
 namespace {
 
-using namespace std::chrono_literals;
 using ui::MainMenu;
 
 TEST(EndToEndOverAPseudoTerminal, ZeroWavelengthAbsorbanceAndSpectrum) {
   VirtualInstrumentTool tool({"--fast", "--seed", "7"});
-  ASSERT_TRUE(tool.spawned());
-  const std::string device = tool.devicePath();
-  ASSERT_EQ(device.rfind("/dev/", 0), 0u) << device;
-
   ScriptedDialogs dialogs;
   app::Application app(dialogs);
-  app.state().port_serie = platform::makeSystemSerialPort();
-  app::StartOptions options;
-  options.screenWidth = 1920;
-  options.screenHeight = 1080;
-  options.pixelsPerInch = 96;
-  QString error;
-  ASSERT_TRUE(app.startUp(options, &error)) << error.toStdString();
-  platform::QtPortLister lister;
-  std::string openError;
-  ASSERT_TRUE(app.createLink(lister).startOnDevice(device, &openError)) << openError;
-
-  test::waitUntil([&] { return app.menu()->button(MainMenu::Zero)->isEnabledState(); }, 10s,
-                  [] { QTest::qWait(10); });
-  ASSERT_TRUE(app.menu()->button(MainMenu::Zero)->isEnabledState());
+  ASSERT_NO_FATAL_FAILURE(startOverPty(app, tool));
   EXPECT_EQ(app.state().liste_longueurs_onde.size(), 8u);
 
   app.zero().faire_le_blanc();  // the solvent is in the cuvette
