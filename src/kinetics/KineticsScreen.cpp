@@ -1,6 +1,7 @@
 #include "kinetics/KineticsScreen.h"
 
 #include <QLabel>
+#include <algorithm>
 
 #include "core/AppState.h"
 #include "instrument/Protocol.h"
@@ -29,6 +30,8 @@ QStringList steps(int first, int last) {
 }
 
 constexpr ui::Tile kExportTile = ui::Tile::Cinetique;
+// Pixels kept between a spin box and the unit that ends its label.
+constexpr int kUnitGap = 4;
 
 }  // namespace
 
@@ -104,9 +107,13 @@ void KineticsScreen::buildPanel() {
     auto* spin = new ValueListSpinBox(QString::fromLatin1(s.spin), s.values);
     spin->setFont(valueFont);
     spin->setStyleSheet(QStringLiteral("QSpinBox { background: white; }"));
-    // Four characters wide, as the blanks of the label leave room for.
-    const QFontMetrics metrics(valueFont);
-    spin->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("0000")) + 26);
+    // Four characters wide, within the room that the label's blanks leave before its unit: a
+    // font with narrower blanks than the one the texts were laid out for must not hide the unit.
+    const QString text = label->text();
+    const int unitX = 20 + QFontMetrics(label->font()).horizontalAdvance(
+                               text.left(text.lastIndexOf(QLatin1Char(' ')) + 1));
+    const int fourCharacters = QFontMetrics(valueFont).horizontalAdvance(QStringLiteral("0000")) + 26;
+    spin->setFixedWidth(std::min(fourCharacters, unitX - kUnitGap - 266));
     spin->setFixedHeight(label->sizeHint().height());
     m_panel->placeWidget(spin, {266, s.y});
     // A new spin box shows the first value of its list: the defaults are set again.

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <utility>
 
 #include "kinetics/AnsweringPort.h"
 #include "kinetics/KineticsGraph.h"
@@ -116,6 +117,21 @@ TEST_F(KineticsScreenTest, TheMainMenuButtonOpensTheScreenWithItsDefaultsAndProm
   EXPECT_EQ(find<QLabel>("message_dial_duree")->text(),
             QString::fromUtf8("Durée totale de la cinétique :") + QString(16, ' ') + "min");
   EXPECT_EQ(find<QLabel>("label_titre_cinetique")->text(), QString::fromUtf8("Cinétique"));
+  // Each spin box stands in its label's blanks and leaves the unit visible.
+  for (const auto& [labelName, spinName] :
+       {std::pair{"message_dial_dt", "spin_box_delai"},
+        std::pair{"message_dial_intervalle", "spin_box_intervalle"},
+        std::pair{"message_dial_duree", "spin_box_duree"}}) {
+    auto* label = find<QLabel>(labelName);
+    const QString text = label->text();
+    const QString unit = text.mid(text.lastIndexOf(' ') + 1);
+    const int unitLeft = label->x() + QFontMetrics(label->font()).horizontalAdvance(text) -
+                         QFontMetrics(label->font()).horizontalAdvance(unit);
+    EXPECT_EQ(spin(spinName)->pos() - label->pos(), QPoint(266 - 20, 0)) << spinName;
+    EXPECT_LT(spin(spinName)->geometry().right(), unitLeft) << spinName;
+    EXPECT_GE(spin(spinName)->width(), QFontMetrics(spin(spinName)->font()).horizontalAdvance("00"))
+        << spinName;
+  }
   EXPECT_EQ(window().mediaPictureRole(), "image_cuve");
   QStringList texts;
   for (QGraphicsItem* item : window().medias()->itemsTagged(ui::Canvas::kMessage))
