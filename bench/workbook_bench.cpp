@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+#include <cmath>
 #include <filesystem>
+#include <string>
 
 #include "export/core/WorkbookWriter.h"
 
@@ -10,31 +12,34 @@ namespace {
 using ocrelis::core::Absorbance;
 using namespace ocrelis::export_;
 
+// An absorbance as the instrument gives it: a whole number of thousandths in its reply.
+Absorbance fromReply(int thousandths) { return Absorbance::measured(thousandths / 1000.0); }
+
 // The largest workbook a lesson gives: 8 wavelengths, 7 pairs, 3 X readings, and a run of
-// 60 minutes every 5 s (721 points).
+// 60 minutes every 5 s (721 points), with values as the instrument and the pupils give them.
 WorkbookContent fullLesson() {
   WorkbookContent c;
   c.wavelengthLabel = "480 nm";
   c.logoPath = "images/logo.png";
   SpectrumSheet s;
   s.wavelengths = {415, 445, 480, 515, 555, 590, 630, 680};
-  for (int i = 0; i < 8; ++i) s.absorbances.push_back(Absorbance::measured(0.1 + 0.07 * i));
+  for (int i = 0; i < 8; ++i) s.absorbances.push_back(fromReply(100 + 70 * i));
   c.spectrum = s;
   LawSheet l;
   for (int i = 0; i < 7; ++i) {
-    l.concentrations.push_back(0.001 * (i + 1));
-    l.absorbances.push_back(Absorbance::measured(0.11 * (i + 1)));
+    l.concentrations.push_back(std::stod("0.00" + std::to_string(i + 1)));  // as typed
+    l.absorbances.push_back(fromReply(110 * (i + 1)));
   }
   l.xConcentrations = {0.0021, 0.0035, 0.0042};
-  l.xAbsorbances = {Absorbance::measured(0.23), Absorbance::measured(0.385),
-                    Absorbance::measured(0.462)};
+  l.xAbsorbances = {fromReply(230), fromReply(385), fromReply(462)};
   l.unit = "mol/L";
   l.equationText = "A = 1,10E+02 x C";
   c.law = l;
   KineticsSheet k;
   for (int i = 0; i < 721; ++i) {
     k.times.push_back(5 * i);
-    k.absorbances.push_back(Absorbance::measured(0.9 * (1.0 - i / 1000.0)));
+    // A first-order fading, read to the thousandth.
+    k.absorbances.push_back(fromReply(static_cast<int>(std::lround(900 * std::exp(-i / 500.0)))));
   }
   c.kinetics = k;
   return c;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <array>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -66,6 +67,31 @@ bool readEntry(zip_t* zip, zip_uint64_t index, std::string* out) {
   return got == static_cast<zip_int64_t>(st.size);
 }
 
+bool readFile(const std::filesystem::path& path, std::string* out) {
+  std::FILE* file = std::fopen(path.string().c_str(), "rb");
+  if (!file) return false;
+  bool ok = std::fseek(file, 0, SEEK_END) == 0;
+  const long size = ok ? std::ftell(file) : -1;
+  ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
+  if (ok) {
+    out->resize(static_cast<std::size_t>(size));
+    ok = std::fread(out->data(), 1, out->size(), file) == out->size();
+  }
+  std::fclose(file);
+  return ok;
+}
+
+// Every byte written and the file closed without error, or false with errno set.
+bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::FILE* file = std::fopen(path.string().c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int savedErrno = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (!written) errno = savedErrno;
+  return written && closed;
+}
+
 std::filesystem::path temporaryPathNextTo(const std::filesystem::path& target, QString* error) {
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
@@ -102,54 +128,88 @@ bool renameOver(const std::filesystem::path& from, const std::filesystem::path& 
 }  // namespace
 
 WriteResult patchSpectrumGradient(const std::filesystem::path& path, std::size_t wavelengthCount) {
-  int error = 0;
-  zip_t* zip = zip_open(path.string().c_str(), 0, &error);
-  if (!zip) return {false, "cannot open the package to patch it"};
+  // The package is patched in memory and written back in one piece: libzip rewriting a file in
+  // place seeks and reads each entry apart, which cost more than the patch itself.
+  std::string package;
+  if (!readFile(path, &package)) return {false, "cannot read the package to patch it"};
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(package.data(), package.size(), 0, &error);
+  if (!source) {
+    zip_error_fini(&error);
+    return {false, "out of memory"};
+  }
+  zip_t* zip = zip_open_from_source(source, 0, &error);
+  if (!zip) {
+    zip_source_free(source);
+    std::string reason = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return {false, "cannot open the package to patch it: " + reason};
+  }
+  zip_error_fini(&error);
+  // The archive frees its source when it is discarded; the source must outlive the close, which
+  // writes the patched package into it.
+  zip_source_keep(source);
+  const auto fail = [&](std::string reason) {
+    zip_discard(zip);
+    zip_source_free(source);
+    return WriteResult{false, std::move(reason)};
+  };
+
   const std::string placeholder = placeholderXml();
   const std::string gradient =
       wavelengthCount == 6 ? gradientXml(kSixStops) : gradientXml(kEightStops);
   const zip_int64_t entries = zip_get_num_entries(zip, 0);
-  int patched = 0;
-  for (zip_int64_t i = 0; i < entries; ++i) {
-    const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
+  bool patched = false;
+  for (zip_int64_t i = 0; i < entries && !patched; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const char* name = zip_get_name(zip, index, 0);
     if (!name || std::strncmp(name, "xl/charts/chart", 15) != 0) continue;
     std::string xml;
-    if (!readEntry(zip, static_cast<zip_uint64_t>(i), &xml)) {
-      zip_discard(zip);
-      return {false, "cannot read a chart of the package"};
-    }
+    if (!readEntry(zip, index, &xml)) return fail("cannot read a chart of the package");
     const std::size_t at = xml.find(placeholder);
+    // Only the spectrum chart has the placeholder; the charts after it need not be read.
     if (at == std::string::npos) continue;
     xml.replace(at, placeholder.size(), gradient);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const bool hasTime = zip_stat_index(zip, index, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME);
     // libzip frees the buffer when it is done with the source (freep = 1).
     void* buffer = std::malloc(xml.size());
-    if (!buffer) {
-      zip_discard(zip);
-      return {false, "out of memory"};
-    }
+    if (!buffer) return fail("out of memory");
     std::memcpy(buffer, xml.data(), xml.size());
-    zip_source_t* source = zip_source_buffer(zip, buffer, xml.size(), 1);
-    if (!source) {
+    zip_source_t* chart = zip_source_buffer(zip, buffer, xml.size(), 1);
+    if (!chart) {
       std::free(buffer);
-      zip_discard(zip);
-      return {false, "out of memory"};
+      return fail("out of memory");
     }
-    if (zip_file_replace(zip, static_cast<zip_uint64_t>(i), source, 0) != 0) {
-      zip_source_free(source);
-      zip_discard(zip);
-      return {false, "cannot replace the chart"};
+    if (zip_file_replace(zip, index, chart, 0) != 0) {
+      zip_source_free(chart);
+      return fail("cannot replace the chart");
     }
-    ++patched;
+    // The new chart keeps the time stamp that its neighbours carry.
+    if (hasTime) zip_file_set_mtime(zip, index, st.mtime, 0);
+    patched = true;
   }
-  if (patched != 1) {
-    zip_discard(zip);
-    return {false, "the spectrum chart has no placeholder fill"};
-  }
+  if (!patched) return fail("the spectrum chart has no placeholder fill");
   if (zip_close(zip) != 0) {
     std::string reason = zip_strerror(zip);
-    zip_discard(zip);
-    return {false, reason};
+    return fail(reason);
   }
+  // The patched package, read back from the source that the close wrote into.
+  std::string result;
+  zip_stat_t st;
+  zip_stat_init(&st);
+  bool read = zip_source_stat(source, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
+              zip_source_open(source) == 0;
+  if (read) {
+    result.resize(st.size);
+    read = zip_source_read(source, result.data(), st.size) == static_cast<zip_int64_t>(st.size);
+    zip_source_close(source);
+  }
+  zip_source_free(source);
+  if (!read) return {false, "cannot read the patched package"};
+  if (!writeFile(path, result)) return {false, std::string("cannot write the package: ") + std::strerror(errno)};
   return {true, {}};
 }
 
