@@ -62,6 +62,23 @@ void BM_FullWorkbook(benchmark::State& state) {
 }
 BENCHMARK(BM_FullWorkbook)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The share of the writer library alone: the sheets, charts and package as it builds them,
+// without the gradient patch and the rename.
+void BM_WriterLibraryAlone(benchmark::State& state) {
+  if (!std::filesystem::exists("images/logo.png")) {
+    state.SkipWithError("run from the repository root, where images/logo.png is");
+    return;
+  }
+  QTemporaryDir dir;
+  const std::filesystem::path path = dir.filePath(QStringLiteral("classeur.xlsx")).toStdString();
+  const WorkbookContent content = fullLesson();
+  for (auto _ : state) {
+    const WriteResult r = buildWorkbookFile(content, path);
+    if (!r.ok) state.SkipWithError(r.reason.c_str());
+  }
+}
+BENCHMARK(BM_WriterLibraryAlone)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 }  // namespace
 
 BENCHMARK_MAIN();

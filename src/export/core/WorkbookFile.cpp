@@ -12,7 +12,6 @@
 #include <system_error>
 
 #include "export/core/WorkbookWriter.h"
-#include "platform/HeapTuning.h"
 
 namespace ocrelis::export_ {
 
@@ -215,7 +214,6 @@ WriteResult patchSpectrumGradient(const std::filesystem::path& path, std::size_t
 
 WriteResult writeWorkbook(const WorkbookContent& content, const std::filesystem::path& target,
                           Replace replace) {
-  platform::keepFreedHeapForReuse();
   QString tempError;
   const std::filesystem::path temp = temporaryPathNextTo(target, &tempError);
   if (temp.empty())

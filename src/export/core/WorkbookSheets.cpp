@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "export/core/WorkbookWriter.h"
+#include "platform/HeapTuning.h"
 
 namespace ocrelis::export_ {
 
@@ -273,6 +274,7 @@ void addKineticsSheet(lxw_workbook* wb, const Formats& f, const KineticsSheet& d
 }  // namespace
 
 WriteResult buildWorkbookFile(const WorkbookContent& content, const std::filesystem::path& path) {
+  platform::keepFreedHeapForReuse();
   const std::string name = path.string();
   lxw_workbook* wb = workbook_new(name.c_str());
   if (!wb) return {false, "cannot create the workbook"};
