@@ -84,10 +84,24 @@ struct Package {
     return std::regex_search(xml, m, c) ? std::stoi(m[1]) : -1;
   }
 
-  // A double as libxlsxwriter writes it (printf %.16g).
+  // The number format code of a cell's style ("General" when it has none of its own).
+  std::string numberFormat(int sheet, const std::string& ref) const {
+    const int style = cellStyle(sheet, ref);
+    if (style < 0) return "General";
+    const std::vector<std::string> xfs =
+        all("xl/styles.xml", "<xf numFmtId=\"([0-9]+)\"[^>]*xfId=\"0\"");
+    if (static_cast<std::size_t>(style) >= xfs.size()) return "<bad style>";
+    const std::string id = xfs[static_cast<std::size_t>(style)];
+    if (id == "0") return "General";
+    const std::vector<std::string> codes =
+        all("xl/styles.xml", "<numFmt numFmtId=\"" + id + "\" formatCode=\"([^\"]*)\"");
+    return codes.empty() ? "<built-in " + id + ">" : codes.front();
+  }
+
+  // A double as libxlsxwriter writes it (printf %.16G).
   static std::string number(double v) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.16g", v);
+    std::snprintf(buf, sizeof buf, "%.16G", v);
     return buf;
   }
 

@@ -188,6 +188,33 @@ TEST_F(Workbook, TwoPairsShowRSquared) {
   EXPECT_EQ(p.cell(1, "D8"), "0.41");
 }
 
+// Absorbances always show three decimals; concentrations do too, unless three decimals would
+// hide what was typed, as a mol/L series does.
+TEST_F(Workbook, ConcentrationsKeepThreeDecimalsUnlessTheyWouldReadZero) {
+  struct Case {
+    std::vector<double> typed;
+    const char* format;
+  };
+  const Case cases[] = {
+      {{0.5, 1.0, 2.0}, "0.000"},
+      {{0.001, 0.004, 0.1 + 0.2}, "0.000"},  // 0.30000000000000004 is still 0.3
+      {{1e-6, 4e-6, 8e-6}, "0.000E+00"},
+      {{0.5, 0.0125}, "0.000E+00"},
+  };
+  for (const Case& c : cases) {
+    std::vector<Absorbance> a;
+    for (std::size_t i = 0; i < c.typed.size(); ++i)
+      a.push_back(Absorbance::measured(0.1 * static_cast<double>(i + 1)));
+    content.law = law(c.typed, a, {c.typed.back() / 2}, measured({0.05}));
+    const Package p = write();
+    for (const char* ref : {"C7", "I7", "K7"})
+      EXPECT_EQ(p.numberFormat(1, ref), c.format) << ref << " with " << c.typed.front();
+    for (const char* ref : {"C8", "I8", "K8"})
+      EXPECT_EQ(p.numberFormat(1, ref), "0.000") << ref << " with " << c.typed.front();
+    EXPECT_EQ(p.cell(1, "C7"), test::Package::number(c.typed.front()));
+  }
+}
+
 TEST_F(Workbook, XColumnsAreNamedXAloneOrNumberedFromOne) {
   struct Case {
     std::size_t readings;

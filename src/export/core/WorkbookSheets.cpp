@@ -1,5 +1,7 @@
 #include <xlsxwriter.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <system_error>
 
@@ -26,6 +28,10 @@ struct Formats {
   lxw_format* lawHeader;
   lxw_format* lawCuvetteHeader;
   lxw_format* lawValue;
+  // The law sheet's concentrations: the law value format, in scientific form when three
+  // decimals would not show them (see concentrationFormat).
+  lxw_format* lawConcentration;
+  lxw_format* lawConcentrationScientific;
   lxw_format* hidden;
 };
 
@@ -63,6 +69,12 @@ Formats addFormats(lxw_workbook* wb) {
   format_set_align(f.lawValue, LXW_ALIGN_CENTER);
   format_set_border(f.lawValue, LXW_BORDER_THIN);
   format_set_num_format(f.lawValue, "0.000");
+
+  f.lawConcentration = f.lawValue;
+  f.lawConcentrationScientific = workbook_add_format(wb);
+  format_set_align(f.lawConcentrationScientific, LXW_ALIGN_CENTER);
+  format_set_border(f.lawConcentrationScientific, LXW_BORDER_THIN);
+  format_set_num_format(f.lawConcentrationScientific, "0.000E+00");
 
   f.hidden = workbook_add_format(wb);
   format_set_font_color(f.hidden, LXW_COLOR_WHITE);
@@ -171,6 +183,18 @@ void addSpectrumSheet(lxw_workbook* wb, const Formats& f, const SpectrumSheet& d
   insertChart(ws, chart, 8, 1, 120, 10, 550, 550, status);  // B9
 }
 
+// Three decimals show a typed concentration when it is a whole number of thousandths. In mol/L
+// a school series (1e-6 to 1e-5) would read 0.000 in every cell; those sheets show every
+// concentration, X included, with four significant digits instead.
+lxw_format* concentrationFormat(const Formats& f, const std::vector<double>& concentrations) {
+  for (double c : concentrations) {
+    const double thousandths = c * 1000.0;
+    if (std::abs(thousandths - std::round(thousandths)) > 1e-9 * std::max(1.0, std::abs(thousandths)))
+      return f.lawConcentrationScientific;
+  }
+  return f.lawConcentration;
+}
+
 void addLawSheet(lxw_workbook* wb, const Formats& f, const LawSheet& data,
                  const WorkbookContent& content, Status& status) {
   static constexpr const char* kName = "Loi_de_Beer_Lambert";
@@ -178,10 +202,11 @@ void addLawSheet(lxw_workbook* wb, const Formats& f, const LawSheet& data,
   if (!ws) return status.fail(LXW_ERROR_SHEETNAME_ALREADY_USED);
   addBannerAndLogo(ws, f, 10, content.logoPath, status);  // B3:K3
   status(worksheet_set_column(ws, 1, 1, 22, nullptr));
+  lxw_format* const concentration = concentrationFormat(f, data.concentrations);
   // C7:I8 keep their borders and number format even where no pair stands.
   for (lxw_row_t row = 6; row <= 7; ++row) {
     for (lxw_col_t col = 2; col <= 8; ++col)
-      status(worksheet_write_blank(ws, row, col, f.lawValue));
+      status(worksheet_write_blank(ws, row, col, row == 6 ? concentration : f.lawValue));
   }
   status(worksheet_write_string(ws, 5, 1, "Cuve", f.lawCuvetteHeader));
   const std::string concentrationTitle = "Concentration (" + data.unit + ")";
@@ -193,7 +218,7 @@ void addLawSheet(lxw_workbook* wb, const Formats& f, const LawSheet& data,
   const std::size_t pairs = std::min(data.concentrations.size(), data.absorbances.size());
   for (std::size_t i = 0; i < pairs; ++i) {
     const auto col = static_cast<lxw_col_t>(2 + i);
-    status(worksheet_write_number(ws, 6, col, data.concentrations[i], f.lawValue));
+    status(worksheet_write_number(ws, 6, col, data.concentrations[i], concentration));
     writeAbsorbance(ws, 7, col, data.absorbances[i], f.lawValue, status);
   }
   // The hidden zero in J7 sits inside the chart's X range.
@@ -203,7 +228,7 @@ void addLawSheet(lxw_workbook* wb, const Formats& f, const LawSheet& data,
     const auto col = static_cast<lxw_col_t>(10 + i);
     const std::string header = xs == 1 ? "X" : "X" + std::to_string(i + 1);
     status(worksheet_write_string(ws, 5, col, header.c_str(), f.lawCuvetteHeader));
-    status(worksheet_write_number(ws, 6, col, data.xConcentrations[i], f.lawValue));
+    status(worksheet_write_number(ws, 6, col, data.xConcentrations[i], concentration));
     writeAbsorbance(ws, 7, col, data.xAbsorbances[i], f.lawValue, status);
   }
 
