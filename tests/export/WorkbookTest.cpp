@@ -198,8 +198,8 @@ TEST_F(Workbook, ConcentrationsKeepThreeDecimalsUnlessTheyWouldReadZero) {
   const Case cases[] = {
       {{0.5, 1.0, 2.0}, "0.000"},
       {{0.001, 0.004, 0.1 + 0.2}, "0.000"},  // 0.30000000000000004 is still 0.3
-      {{1e-6, 4e-6, 8e-6}, "0.000E+00"},
-      {{0.5, 0.0125}, "0.000E+00"},
+      {{1e-6, 4e-6, 8e-6}, "0.00E+00"},
+      {{0.5, 0.0125}, "0.00E+00"},
   };
   for (const Case& c : cases) {
     std::vector<Absorbance> a;

@@ -74,7 +74,7 @@ Formats addFormats(lxw_workbook* wb) {
   f.lawConcentrationScientific = workbook_add_format(wb);
   format_set_align(f.lawConcentrationScientific, LXW_ALIGN_CENTER);
   format_set_border(f.lawConcentrationScientific, LXW_BORDER_THIN);
-  format_set_num_format(f.lawConcentrationScientific, "0.000E+00");
+  format_set_num_format(f.lawConcentrationScientific, "0.00E+00");
 
   f.hidden = workbook_add_format(wb);
   format_set_font_color(f.hidden, LXW_COLOR_WHITE);
@@ -185,7 +185,7 @@ void addSpectrumSheet(lxw_workbook* wb, const Formats& f, const SpectrumSheet& d
 
 // Three decimals show a typed concentration when it is a whole number of thousandths. In mol/L
 // a school series (1e-6 to 1e-5) would read 0.000 in every cell; those sheets show every
-// concentration, X included, with four significant digits instead.
+// concentration, X included, with three significant digits instead.
 lxw_format* concentrationFormat(const Formats& f, const std::vector<double>& concentrations) {
   for (double c : concentrations) {
     const double thousandths = c * 1000.0;
