@@ -18,6 +18,7 @@
 #include "measure/WavelengthDialog.h"
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
+#include "support/AppFixture.h"
 #include "support/FakePortLister.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPort.h"
@@ -71,12 +72,7 @@ class ApplicationEnd : public ::testing::TestWithParam<EndCase> {
  protected:
   void SetUp() override {
     m_app = std::make_unique<app::Application>(m_dialogs);
-    app::StartOptions options;
-    options.screenWidth = 1920;
-    options.screenHeight = 1080;
-    options.pixelsPerInch = 96;
-    QString error;
-    ASSERT_TRUE(m_app->startUp(options, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startOnScreen(*m_app));
     auto port = std::make_unique<ScriptedPort>();
     port->allowDevice("/dev/ttyUSB0");
     ASSERT_TRUE(port->open("/dev/ttyUSB0"));

@@ -354,12 +354,7 @@ TEST_F(CalibrationTest, MeasuringWithTheGraphShownAndAnInvalidEntryWarnsTwiceAnd
 TEST(CalibrationTableOnADenseScreen, ShiftsTheUnitBoxLeftAndTheEntriesRight) {
   ScriptedDialogs dialogs;
   app::Application app(dialogs);
-  app::StartOptions options;
-  options.screenWidth = 1920;
-  options.screenHeight = 1080;
-  options.pixelsPerInch = 120;  // scale 0.8
-  QString error;
-  ASSERT_TRUE(app.startUp(options, &error)) << error.toStdString();
+  ASSERT_NO_FATAL_FAILURE(startOnScreen(app, 1920, 1080, 120));  // scale 0.8
   ASSERT_EQ(app.state().decalage, 4);
   app.calibration().law().loi();
   QApplication::processEvents();

@@ -12,18 +12,24 @@
 
 namespace ocrelis::test {
 
-// A started application on a 1920 x 1080 screen at 96 pixels per inch, window shown
-// offscreen, no instrument link.
+// Starts `app` as on a screen of that size and density (by default the 1920 x 1080 desktop at
+// 96 pixels per inch), window shown offscreen. Call it through ASSERT_NO_FATAL_FAILURE.
+inline void startOnScreen(app::Application& app, int width = 1920, int height = 1080,
+                          int pixelsPerInch = 96) {
+  app::StartOptions options;
+  options.screenWidth = width;
+  options.screenHeight = height;
+  options.pixelsPerInch = pixelsPerInch;
+  QString error;
+  ASSERT_TRUE(app.startUp(options, &error)) << error.toStdString();
+}
+
+// A started application on the desktop screen, no instrument link.
 class AppFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     m_app = std::make_unique<app::Application>(dialogs);
-    app::StartOptions options;
-    options.screenWidth = 1920;
-    options.screenHeight = 1080;
-    options.pixelsPerInch = 96;
-    QString error;
-    ASSERT_TRUE(m_app->startUp(options, &error)) << error.toStdString();
+    ASSERT_NO_FATAL_FAILURE(startOnScreen(*m_app));
     QApplication::processEvents();
   }
   void TearDown() override { m_app.reset(); }

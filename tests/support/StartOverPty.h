@@ -14,6 +14,7 @@
 #include "app/LinkSupervisor.h"
 #include "platform/QtPortLister.h"
 #include "platform/SystemSerialPort.h"
+#include "support/AppFixture.h"
 #include "simulator/VirtualInstrumentTool.h"
 #include "support/WaitUntil.h"
 #include "ui/ImageButton.h"
@@ -21,7 +22,7 @@
 
 namespace ocrelis::test {
 
-// Starts `app` on a 1920 x 1080 screen at 96 pixels per inch, opens the tool's device and waits
+// Starts `app` on the desktop screen, opens the tool's device and waits
 // (10 s at most) for the model byte that enables the zero. Call it through
 // ASSERT_NO_FATAL_FAILURE.
 inline void startOverPty(app::Application& app, VirtualInstrumentTool& tool) {
@@ -29,12 +30,7 @@ inline void startOverPty(app::Application& app, VirtualInstrumentTool& tool) {
   const std::string device = tool.devicePath();
   ASSERT_EQ(device.rfind("/dev/", 0), 0u) << device;
   app.state().port_serie = platform::makeSystemSerialPort();
-  app::StartOptions options;
-  options.screenWidth = 1920;
-  options.screenHeight = 1080;
-  options.pixelsPerInch = 96;
-  QString error;
-  ASSERT_TRUE(app.startUp(options, &error)) << error.toStdString();
+  ASSERT_NO_FATAL_FAILURE(startOnScreen(app));
   // The lister is only read while the link scans; a named device is opened without it.
   static platform::QtPortLister lister;
   std::string openError;
