@@ -30,7 +30,10 @@ QStringList steps(int first, int last) {
 }
 
 constexpr ui::Tile kExportTile = ui::Tile::Cinetique;
-// Pixels kept between a spin box and the unit that ends its label.
+// Where each setting's label and spin box stand in the panel, and the pixels kept between a
+// spin box and the unit that ends its label.
+constexpr int kLabelX = 20;
+constexpr int kSpinX = 266;
 constexpr int kUnitGap = 4;
 
 }  // namespace
@@ -101,7 +104,7 @@ void KineticsScreen::buildPanel() {
     label->setObjectName(QString::fromLatin1(s.label));
     label->setFont(look.roboto(14, false));
     label->setStyleSheet(QStringLiteral("QLabel { color: black; background: #817979; }"));
-    m_panel->placeWidget(label, {20, s.y});
+    m_panel->placeWidget(label, {kLabelX, s.y});
     label->adjustSize();
 
     auto* spin = new ValueListSpinBox(QString::fromLatin1(s.spin), s.values);
@@ -110,12 +113,13 @@ void KineticsScreen::buildPanel() {
     // Four characters wide, within the room that the label's blanks leave before its unit: a
     // font with narrower blanks than the one the texts were laid out for must not hide the unit.
     const QString text = label->text();
-    const int unitX = 20 + QFontMetrics(label->font()).horizontalAdvance(
-                               text.left(text.lastIndexOf(QLatin1Char(' ')) + 1));
-    const int fourCharacters = QFontMetrics(valueFont).horizontalAdvance(QStringLiteral("0000")) + 26;
-    spin->setFixedWidth(std::min(fourCharacters, unitX - kUnitGap - 266));
+    const int unitX = kLabelX + QFontMetrics(label->font()).horizontalAdvance(
+                                    text.left(text.lastIndexOf(QLatin1Char(' ')) + 1));
+    const int fourCharacters =
+        QFontMetrics(valueFont).horizontalAdvance(QStringLiteral("0000")) + 26;
+    spin->setFixedWidth(std::min(fourCharacters, unitX - kUnitGap - kSpinX));
     spin->setFixedHeight(label->sizeHint().height());
-    m_panel->placeWidget(spin, {266, s.y});
+    m_panel->placeWidget(spin, {kSpinX, s.y});
     // A new spin box shows the first value of its list: the defaults are set again.
     const auto field = s.field;
     spin->setCurrentText(QString::fromStdString(m_ctx.state.*field));

@@ -4,8 +4,8 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <array>
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -208,7 +208,8 @@ WriteResult patchSpectrumGradient(const std::filesystem::path& path, std::size_t
   }
   zip_source_free(source);
   if (!read) return {false, "cannot read the patched package"};
-  if (!writeFile(path, result)) return {false, std::string("cannot write the package: ") + std::strerror(errno)};
+  if (!writeFile(path, result))
+    return {false, std::string("cannot write the package: ") + std::strerror(errno)};
   return {true, {}};
 }
 

@@ -28,9 +28,8 @@ struct Formats {
   lxw_format* lawHeader;
   lxw_format* lawCuvetteHeader;
   lxw_format* lawValue;
-  // The law sheet's concentrations: the law value format, in scientific form when three
-  // decimals would not show them (see concentrationFormat).
-  lxw_format* lawConcentration;
+  // The law sheet's concentrations when three decimals would not show them (see
+  // concentrationFormat); otherwise they take lawValue.
   lxw_format* lawConcentrationScientific;
   lxw_format* hidden;
 };
@@ -70,7 +69,6 @@ Formats addFormats(lxw_workbook* wb) {
   format_set_border(f.lawValue, LXW_BORDER_THIN);
   format_set_num_format(f.lawValue, "0.000");
 
-  f.lawConcentration = f.lawValue;
   f.lawConcentrationScientific = workbook_add_format(wb);
   format_set_align(f.lawConcentrationScientific, LXW_ALIGN_CENTER);
   format_set_border(f.lawConcentrationScientific, LXW_BORDER_THIN);
@@ -189,10 +187,11 @@ void addSpectrumSheet(lxw_workbook* wb, const Formats& f, const SpectrumSheet& d
 lxw_format* concentrationFormat(const Formats& f, const std::vector<double>& concentrations) {
   for (double c : concentrations) {
     const double thousandths = c * 1000.0;
-    if (std::abs(thousandths - std::round(thousandths)) > 1e-9 * std::max(1.0, std::abs(thousandths)))
+    const double tolerance = 1e-9 * std::max(1.0, std::abs(thousandths));
+    if (std::abs(thousandths - std::round(thousandths)) > tolerance)
       return f.lawConcentrationScientific;
   }
-  return f.lawConcentration;
+  return f.lawValue;
 }
 
 void addLawSheet(lxw_workbook* wb, const Formats& f, const LawSheet& data,
