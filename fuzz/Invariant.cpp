@@ -1,8 +1,8 @@
+#include "Invariant.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-
-#include "Invariant.h"
 
 namespace ocrelis::fuzz {
 
@@ -11,8 +11,10 @@ void invariantFailed(const char* what, std::string_view detail) {
   if (!detail.empty()) {
     std::fprintf(stderr, " [");
     for (unsigned char c : detail.substr(0, 200)) {
-      if (c >= 0x20 && c < 0x7F) std::fputc(c, stderr);
-      else std::fprintf(stderr, "\\x%02X", c);
+      if (c >= 0x20 && c < 0x7F)
+        std::fputc(c, stderr);
+      else
+        std::fprintf(stderr, "\\x%02X", c);
     }
     std::fprintf(stderr, "]");
   }

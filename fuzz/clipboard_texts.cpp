@@ -40,9 +40,9 @@ void checkDoubleField(std::string field, double v) {
   }
   char* end = nullptr;
   const double back = std::strtod(field.c_str(), &end);
-  fuzz::check(end == field.c_str() + field.size() && back == v &&
-                  std::signbit(back) == std::signbit(v),
-              "a field that does not read back as its value", field);
+  fuzz::check(
+      end == field.c_str() + field.size() && back == v && std::signbit(back) == std::signbit(v),
+      "a field that does not read back as its value", field);
   const std::string_view unsigned_ = std::string_view(field).substr(v < 0 || std::signbit(v));
   const std::size_t e = unsigned_.find('e');
   std::size_t digits = 0, first = std::string_view::npos, last = 0;
@@ -130,8 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (kind == 0) {
     checkText(export_::spectrumClipboardText(whole, ys), "lambda\tA\n", wholeTexts, nullptr, ys);
   } else if (kind == 1) {
-    checkText(export_::calibrationClipboardText(concentrations, ys), "c\tA\n", {},
-              &concentrations, ys);
+    checkText(export_::calibrationClipboardText(concentrations, ys), "c\tA\n", {}, &concentrations,
+              ys);
   } else {
     checkText(export_::kineticsClipboardText(whole, ys), "t\tA\n", wholeTexts, nullptr, ys);
   }

@@ -15,8 +15,8 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view trimmed(std::string_view t) {
-  static constexpr std::string_view kBlanks[] = {" ", "\t", "\n", "\r", "\f", "\v",
-                                                 "\xC2\xA0", "\xE2\x80\xAF"};
+  static constexpr std::string_view kBlanks[] = {" ",  "\t", "\n",       "\r",
+                                                 "\f", "\v", "\xC2\xA0", "\xE2\x80\xAF"};
   for (bool changed = true; changed;) {
     changed = false;
     for (std::string_view b : kBlanks) {

@@ -23,9 +23,9 @@ void checkModel(char byte) {
   fuzz::check(model && model->modelByte == byte, "no model for A or B");
   const std::vector<int>& w = model->wavelengths;
   fuzz::check(w.size() == (byte == 'A' ? 8u : 6u), "the model has the wrong number of wavelengths");
-  fuzz::check(std::is_sorted(w.begin(), w.end()) &&
-                  std::adjacent_find(w.begin(), w.end()) == w.end(),
-              "the wavelengths are not strictly ascending");
+  fuzz::check(
+      std::is_sorted(w.begin(), w.end()) && std::adjacent_find(w.begin(), w.end()) == w.end(),
+      "the wavelengths are not strictly ascending");
   fuzz::check(w.front() == (byte == 'A' ? 415 : 450) && w.back() == (byte == 'A' ? 680 : 650),
               "the wavelengths do not span the model's range");
   fuzz::check(!model->background.empty(), "the model has no background picture");
@@ -58,8 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(!byte && error.status == PortStatus::Timeout, "silence not reported", stream);
     fuzz::check(consumed == stream.size(), "bytes left unread before silence", stream);
   } else if (static_cast<unsigned char>(stream[i]) >= 0x80) {
-    fuzz::check(!byte && error.status == PortStatus::Error, "a byte from 0x80 up accepted",
-                stream);
+    fuzz::check(!byte && error.status == PortStatus::Error, "a byte from 0x80 up accepted", stream);
     fuzz::check(error.message.find("0x") != std::string::npos, "the byte is not named", stream);
     fuzz::check(consumed == i + 1, "the reader went past the bad byte", stream);
   } else {

@@ -45,9 +45,9 @@ void checkFixedDecimals(double v, int places) {
   fuzz::check(text == expected, "fixed decimals not the value rounded to nearest, ties even",
               text + " / " + expected);
   // Read back, the nearest double to the text: within one unit of the last place.
-  fuzz::check(std::fabs(readBack(text) - v) <= std::pow(10.0, -places) * (1 + 1e-9) ||
-                  std::fabs(v) > 1e15,
-              "fixed decimals further than half a unit of the last place", text);
+  fuzz::check(
+      std::fabs(readBack(text) - v) <= std::pow(10.0, -places) * (1 + 1e-9) || std::fabs(v) > 1e15,
+      "fixed decimals further than half a unit of the last place", text);
 }
 
 void checkFixedScientific(double v, int digits) {

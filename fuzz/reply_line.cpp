@@ -142,8 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(numbers->size() == count, "not as many numbers as asked for", stream);
     for (std::size_t i = 0; i < count; ++i) {
       fuzz::check(std::isfinite((*numbers)[i]), "a number that is not finite", stream);
-      fuzz::check(sameDouble((*numbers)[i], expected.numbers[i]), "a number read wrongly",
-                  stream);
+      fuzz::check(sameDouble((*numbers)[i], expected.numbers[i]), "a number read wrongly", stream);
     }
   } else if (expected.failure) {
     fuzz::check(error.status == *expected.failure, "the failure has the wrong status", stream);
@@ -152,7 +151,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(expected.mayRefuse && error.status == PortStatus::Error,
                 "a reply the rules accept was refused", stream);
   }
-  fuzz::check(consumed == expected.consumed, "the reader took the wrong number of bytes",
-              stream);
+  fuzz::check(consumed == expected.consumed, "the reader took the wrong number of bytes", stream);
   return 0;
 }
