@@ -36,6 +36,35 @@ Sci split(const std::string& text) {
   return s;
 }
 
+// The digits as a whole number, one unit of the last digit up or down.
+std::string stepped(std::string digits, int step) {
+  int i = static_cast<int>(digits.size()) - 1;
+  if (step > 0) {
+    for (; i >= 0 && digits[i] == '9'; --i) digits[i] = '0';
+    if (i < 0) return "1" + digits;
+    ++digits[i];
+  } else {
+    for (; i >= 0 && digits[i] == '0'; --i) digits[i] = '9';
+    if (i < 0) return "0";
+    --digits[i];
+  }
+  return digits;
+}
+
+// Whether some text of precision + 1 significant digits reads back as v.
+bool readsBackWithDigits(double v, int precision) {
+  const std::string rounded = printed("%.*e", precision, v);
+  if (readBack(rounded) == v) return true;
+  const Sci s = split(rounded);
+  const std::string sign = v < 0 ? "-" : "";
+  for (const int step : {-1, 1}) {
+    const std::string text =
+        sign + stepped(s.digits, step) + "e" + std::to_string(s.exponent - precision);
+    if (readBack(text) == v) return true;
+  }
+  return false;
+}
+
 void checkFixedDecimals(double v, int places) {
   const std::string text = calibration::fixedDecimals(v, places);
   std::string expected = printed("%.*f", places, v);
@@ -71,9 +100,11 @@ void checkShortScientific(double v, int maxDigits) {
               "short scientific exponent malformed", text);
   const Sci got = split(text);
 
-  // The shortest digits that read back as the value.
+  // The fewest digits that read back as the value. Such digits need not be the value rounded
+  // to as many digits (-7.291122019556398e-304 reads back, its rounding ...397e-304 does
+  // not), but they are that rounding or one unit of its last digit from it.
   int shortest = 0;
-  while (shortest < 17 && readBack(printed("%.*e", shortest, v)) != v) ++shortest;
+  while (shortest < 17 && !readsBackWithDigits(v, shortest)) ++shortest;
   if (shortest <= maxDigits) {
     fuzz::check(readBack(text) == v, "short scientific does not read back as the value", text);
     fuzz::check(static_cast<int>(got.digits.size()) == shortest + 1,
