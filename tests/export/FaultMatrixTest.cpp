@@ -200,6 +200,7 @@ TEST_P(FaultMatrix, WarnsRescuesEveryMeasurementAndEndsWithinTheLimit) {
     }
     const std::string after = p.cell(2, column(absorbances.size()) + "8");
     EXPECT_TRUE(after == "" || after == "<none>") << after;
+    EXPECT_EQ(p.cell(2, "K8"), "<none>") << "an X reading the fault prevented";
   } else {
     // Exactly the points so far: none at the start, two in the middle.
     ASSERT_EQ(times.size(), phase == Phase::KineticsStart ? 0u : 2u);
