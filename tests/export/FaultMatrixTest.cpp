@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <tuple>
@@ -99,9 +100,10 @@ class FaultMatrix : public ::testing::TestWithParam<std::tuple<FaultCase, Phase>
 
   QTemporaryDir m_dir;
   VirtualInstrumentTool m_tool{{"--fast", "--seed", "5"}};
+  // Before the application, which keeps the kinetics screen's reference to it.
+  ManualClock m_clock{1000.0, false};
   ScriptedDialogs m_dialogs;
   app::Application m_app{m_dialogs};
-  ManualClock m_clock{1000.0, false};
 };
 
 TEST_P(FaultMatrix, WarnsRescuesEveryMeasurementAndEndsWithinTheLimit) {
@@ -179,7 +181,8 @@ TEST_P(FaultMatrix, WarnsRescuesEveryMeasurementAndEndsWithinTheLimit) {
   EXPECT_EQ(m_dialogs.calls[0].title, "Problème de connexion");
   const auto& named = m_dialogs.calls[1];
   EXPECT_EQ(named.kind, "information");
-  ASSERT_TRUE(named.text.startsWith("Vos mesures ont été enregistrées dans :\n")) << named.text;
+  ASSERT_TRUE(named.text.startsWith("Vos mesures ont été enregistrées dans :\n"))
+      << named.text.toStdString();
   const QString path = QDir::fromNativeSeparators(named.text.section('\n', 1));
   const Package p(path.toStdString());
   ASSERT_TRUE(p.opened) << path.toStdString();
@@ -218,7 +221,9 @@ TEST_P(FaultMatrix, WarnsRescuesEveryMeasurementAndEndsWithinTheLimit) {
   ending.start();
   m_app.end();
   EXPECT_LT(ending.elapsed(), 2000);
-  if (fault.fault != Fault::Unplug) EXPECT_TRUE(m_tool.logged("port fermé"));
+  if (fault.fault != Fault::Unplug) {
+    EXPECT_TRUE(m_tool.logged("port fermé"));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix,
@@ -226,9 +231,9 @@ INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix,
                                             ::testing::Values(Phase::Standard, Phase::CuvetteX,
                                                               Phase::KineticsStart,
                                                               Phase::KineticsMiddle)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) + "_" +
-                                  phaseName(std::get<1>(info.param));
+                         [](const ::testing::TestParamInfo<FaultMatrix::ParamType>& row) {
+                           return std::string(std::get<0>(row.param).name) + "_" +
+                                  phaseName(std::get<1>(row.param));
                          });
 
 }  // namespace

@@ -262,9 +262,9 @@ bool PtyInstrumentServer::handleCommand(const std::string& line, Clock::time_poi
       return true;
     }
     // Digits and blanks, never a line feed: a babbling device.
-    std::string line(length, '7');
-    for (std::size_t i = 8; i < line.size(); i += 9) line[i] = ' ';
-    schedule({{now, std::move(line)}});
+    std::string babble(length, '7');
+    for (std::size_t i = 8; i < babble.size(); i += 9) babble[i] = ' ';
+    schedule({{now, std::move(babble)}});
   } else if (verb == "garbage") {
     m_firmware.corruptNextReply();
   } else if (verb == "short") {
