@@ -59,6 +59,9 @@ const char* phaseName(Phase phase) {
   return "";
 }
 
+void PrintTo(const FaultCase& fault, std::ostream* os) { *os << fault.name; }
+void PrintTo(Phase phase, std::ostream* os) { *os << phaseName(phase); }
+
 // The reply time limit, and what a loaded test machine may add to it.
 constexpr auto kReplyLimit = 10s;
 constexpr auto kSlack = 8s;
@@ -67,8 +70,8 @@ class FaultMatrix : public ::testing::TestWithParam<std::tuple<FaultCase, Phase>
  protected:
   void SetUp() override {
     ASSERT_TRUE(m_dir.isValid());
-    m_app.exports().setRescueFolder(m_dir.filePath(QStringLiteral("Ocrelis")));
     ASSERT_NO_FATAL_FAILURE(startOverPty(m_app, m_tool));
+    m_app.exports().setRescueFolder(m_dir.filePath(QStringLiteral("Ocrelis")));
     m_app.zero().faire_le_blanc();
     ASSERT_TRUE(m_app.state().blanc);
     bench("cuve X");
