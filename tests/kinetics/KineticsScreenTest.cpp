@@ -280,21 +280,65 @@ TEST_F(KineticsScreenTest, AStartAfterStopWaitsForTheLastReplyBeforeTalkingToThe
   screen().arret_cinetique();
   dialogs.answers = {true};
   screen().demarrer_cinetique();
-  ASSERT_EQ(dialogs.calls.size(), 1u);
-  // The new run waits; its buttons already show it running.
+  // The new run waits; its buttons already show it running. The question waits too.
   expectRunning();
   QTest::qWait(100);
+  EXPECT_TRUE(dialogs.calls.empty());
   EXPECT_EQ(m_port->commandCount(), 2);
   EXPECT_TRUE(screen().runActive());
   m_port->holdRepliesFrom(0);
   m_port->release();
   ASSERT_TRUE(waitFor([&] { return m_port->commandCount() >= 3; }));
+  ASSERT_EQ(dialogs.calls.size(), 1u);
   ASSERT_TRUE(waitFor([&] { return state().liste_temps.size() == 1; }));
   // The old run's last point was deleted with it; the new run counts from 0.
   EXPECT_EQ(state().liste_temps, std::vector<int>{0});
   expectRunning();
   EXPECT_FALSE(exportTile()->isVisible());
   screen().arret_cinetique();
+}
+
+// Stop during the first measurement, then Start before its reply: the run has no point when
+// Start is pressed, but leaves one when it ends, and that one is not deleted unasked.
+TEST_F(KineticsScreenTest, AStartDeferredBehindTheFirstMeasurementAsksAboutThePointItLeft) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    screen().cinetique();
+    choose(0, 10, 5);
+    clock.setAutoAdvance(false);
+    state().liste_absorbance_cinetique.clear();
+    state().liste_temps.clear();
+    m_port->holdRepliesFrom(m_port->commandCount() + 1);
+    screen().demarrer_cinetique();
+    ASSERT_TRUE(waitFor([&] { return timer() == "Mesure..."; }));
+    screen().arret_cinetique();
+    dialogs.calls.clear();
+    dialogs.answers = {yes};
+    screen().demarrer_cinetique();
+    EXPECT_TRUE(state().liste_temps.empty());
+    EXPECT_TRUE(dialogs.calls.empty());
+    const int commands = m_port->commandCount();
+    m_port->holdRepliesFrom(0);
+    m_port->release();
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls.empty(); }));
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].title, "Supprimer");
+    if (!yes) {
+      ASSERT_TRUE(waitFor([&] { return !screen().runActive(); }));
+      EXPECT_EQ(state().liste_temps, std::vector<int>{0});
+      EXPECT_EQ(state().liste_absorbance_cinetique.size(), 1u);
+      EXPECT_EQ(m_port->commandCount(), commands);
+      expectIdle();
+      expectExportTileShown();
+      continue;
+    }
+    ASSERT_TRUE(waitFor([&] { return m_port->commandCount() > commands; }));
+    ASSERT_TRUE(waitFor([&] { return state().liste_temps.size() == 1; }));
+    expectRunning();
+    EXPECT_FALSE(exportTile()->isVisible());
+    screen().arret_cinetique();
+    ASSERT_TRUE(waitFor([&] { return !screen().runActive(); }));
+  }
 }
 
 TEST_F(KineticsScreenTest, AReturnAfterStopLeavesOnlyOnceTheLastReplyHasCome) {
