@@ -123,7 +123,10 @@ TEST_F(WorkbookResults, TheLawBlockFollowsWhatTheResultHolds) {
        {"k", "U(k)", "R²", "C_X", "U(C_X)", "Gamme", "<none>", "0.25", "non calculable",
         "non calculable", "3", "non calculable", "hors gamme (extrapolé)", "<none>"}},
       {"undefined slope", {0.0, 0.0}, measured({0.1, 0.2}), 0.3, {"<none>", "<none>"}},
-      {"zero slope", {1.0, 2.0}, {Absorbance::zeroed(), Absorbance::zeroed()}, 0.3,
+      {"zero slope",
+       {1.0, 2.0},
+       {Absorbance::zeroed(), Absorbance::zeroed()},
+       0.3,
        {"<none>", "<none>"}},
   };
   for (const Case& c : cases) {

@@ -148,7 +148,7 @@ TEST(KineticsModelTest, FourDigitsStayFixedNearOneAndUsePowersFarFromIt) {
     double value;
     const char* text;
   };
-  const Case cases[] = {{0.12, "0.1200"},   {5.7762, "5.776"},     {1234.5, "1234"},
+  const Case cases[] = {{0.12, "0.1200"},        {5.7762, "5.776"},         {1234.5, "1234"},
                         {0.0012345, "0.001235"}, {1.2345e-4, "1.235·10⁻⁴"}, {98765.0, "9.877·10⁴"}};
   for (const Case& c : cases) EXPECT_EQ(fourDigitsText(c.value), c.text) << c.value;
 }
@@ -163,10 +163,9 @@ TEST(KineticsModelTest, TheVirtualDefaultMixtureIsFirstOrderWithItsHalfLife) {
   ASSERT_NEAR(simulated, 5.8, 0.05);
   for (std::uint32_t seed = 1; seed <= 5; ++seed) {
     double clock = 0.0;
-    simulator::Firmware firmware(
-        simulator::Photometer(simulator::InstrumentModel::modelA(), solution, seed,
-                              [&] { return clock; }),
-        simulator::FirmwareTiming::instant());
+    simulator::Firmware firmware(simulator::Photometer(simulator::InstrumentModel::modelA(),
+                                                       solution, seed, [&] { return clock; }),
+                                 simulator::FirmwareTiming::instant());
     const auto start = simulator::Firmware::TimePoint{} + 1000s;
     firmware.reset(start);
     firmware.receive("blanc630 nm", start);
@@ -187,10 +186,11 @@ TEST(KineticsModelTest, TheVirtualDefaultMixtureIsFirstOrderWithItsHalfLife) {
     EXPECT_NEAR(*model->halfLifeFit, simulated, 0.02 * simulated) << seed;
     EXPECT_NEAR(*model->halfLifePoints, simulated, 0.02 * simulated) << seed;
     if (seed == 1) {
-      std::printf("seed 1: R² %.5f %.5f %.5f, k %.5f /min, t½ fit %.3f min, points %.3f min, "
-                  "simulated %.3f min\n",
-                  model->r2[0], model->r2[1], model->r2[2], model->k, *model->halfLifeFit,
-                  *model->halfLifePoints, simulated);
+      std::printf(
+          "seed 1: R² %.5f %.5f %.5f, k %.5f /min, t½ fit %.3f min, points %.3f min, "
+          "simulated %.3f min\n",
+          model->r2[0], model->r2[1], model->r2[2], model->k, *model->halfLifeFit,
+          *model->halfLifePoints, simulated);
     }
   }
 }

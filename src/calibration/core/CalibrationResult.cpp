@@ -16,8 +16,8 @@ namespace {
 // the point, so after the rounding that form makes (9.9996 with 3 gives 1).
 int roundedExponent(double value, int precision) {
   char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision);
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                    std::chars_format::scientific, precision);
   const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   std::size_t from = text.find('e') + 1;
   if (text[from] == '+') ++from;
@@ -82,8 +82,8 @@ std::optional<CalibrationResult> calibrationResult(const std::vector<double>& co
   }
   if (r.n >= 2) {
     r.residualSd = std::sqrt(sumResidual2 / static_cast<double>(r.n - 1));
-    r.uAbsorbance = std::sqrt(*r.residualSd * *r.residualSd +
-                              kReadingResolution * kReadingResolution / 12.0);
+    r.uAbsorbance =
+        std::sqrt(*r.residualSd * *r.residualSd + kReadingResolution * kReadingResolution / 12.0);
     r.uK = *r.uAbsorbance / std::sqrt(sumCC);
     // sumAA > 0, since k is not 0.
     r.r2 = 1.0 - sumResidual2 / sumAA;
@@ -94,8 +94,8 @@ std::optional<CalibrationResult> calibrationResult(const std::vector<double>& co
       x.absorbance = *absorbanceX;
       x.concentration = *cx;
       if (r.uK) {
-        x.uncertainty = std::sqrt(*r.uAbsorbance * *r.uAbsorbance + *cx * *cx * *r.uK * *r.uK) /
-                        std::abs(r.k);
+        x.uncertainty =
+            std::sqrt(*r.uAbsorbance * *r.uAbsorbance + *cx * *cx * *r.uK * *r.uK) / std::abs(r.k);
       }
       x.inRange = r.minConcentration <= *cx && *cx <= r.maxConcentration;
       r.x = x;
@@ -134,8 +134,8 @@ std::string valueText(double value, std::optional<double> expanded) {
   const double scale = std::pow(10.0, digits.exponent);
   std::string text = fixedDecimals(value / scale, digits.decimals);
   if (usable(expanded)) {
-    text = "(" + text + " ± " + fixedDecimals(roundedToTwoDigits(*expanded) / scale, digits.decimals) +
-           ")";
+    text = "(" + text + " ± " +
+           fixedDecimals(roundedToTwoDigits(*expanded) / scale, digits.decimals) + ")";
   }
   if (digits.exponent != 0) text += "·10" + superscript(digits.exponent);
   return text;

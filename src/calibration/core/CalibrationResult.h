@@ -25,19 +25,19 @@ inline constexpr const char* kNotProportionalRemark =
 
 struct XResult {
   double absorbance = 0.0;
-  double concentration = 0.0;          // A_X / k
-  std::optional<double> uncertainty;   // u(C_X), standard; none with one standard
-  bool inRange = false;                // min C_i <= C_X <= max C_i
+  double concentration = 0.0;         // A_X / k
+  std::optional<double> uncertainty;  // u(C_X), standard; none with one standard
+  bool inRange = false;               // min C_i <= C_X <= max C_i
   std::optional<double> expanded() const;
 };
 
 struct CalibrationResult {
   std::size_t n = 0;
   double k = 0.0;
-  std::optional<double> residualSd;    // s, from two standards on
-  std::optional<double> uAbsorbance;   // u(A)
-  std::optional<double> uK;            // u(k), standard
-  std::optional<double> r2;            // through the origin, as the workbook's trendline
+  std::optional<double> residualSd;   // s, from two standards on
+  std::optional<double> uAbsorbance;  // u(A)
+  std::optional<double> uK;           // u(k), standard
+  std::optional<double> r2;           // through the origin, as the workbook's trendline
   double minConcentration = 0.0;
   double maxConcentration = 0.0;
   std::optional<XResult> x;

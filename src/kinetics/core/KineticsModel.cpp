@@ -25,15 +25,15 @@ std::string superscript(int exponent) {
 }
 
 std::string r2Line(int order, const char* axis, double r2) {
-  return "ordre " + std::to_string(order) + ", " + axis + " : R² = " +
-         toText(r2, std::chars_format::fixed, 5);
+  return "ordre " + std::to_string(order) + ", " + axis +
+         " : R² = " + toText(r2, std::chars_format::fixed, 5);
 }
 
 std::string halfLifeLine(const char* what, std::optional<double> minutes, const char* missing) {
   std::string line = std::string("t½ (") + what + ")";
   if (!minutes) return line + " : " + missing;
-  return line + " = " + toText(*minutes, std::chars_format::fixed, 2) + " min = " +
-         toText(*minutes * kSecondsPerMinute, std::chars_format::fixed, 0) + " s";
+  return line + " = " + toText(*minutes, std::chars_format::fixed, 2) +
+         " min = " + toText(*minutes * kSecondsPerMinute, std::chars_format::fixed, 0) + " s";
 }
 
 }  // namespace
@@ -110,8 +110,8 @@ std::optional<KineticsModel> kineticsModel(const std::vector<double>& minutes,
   KineticsModel model;
   for (int order = 0; order < 3; ++order) model.r2[order] = fits[order]->r2;
   // The straightest line; a tie goes to the lower order.
-  model.order = static_cast<int>(std::max_element(model.r2.begin(), model.r2.end()) -
-                                 model.r2.begin());
+  model.order =
+      static_cast<int>(std::max_element(model.r2.begin(), model.r2.end()) - model.r2.begin());
   const LineFit& fit = *fits[model.order];
   model.firstMinute = minutes[first];
   model.lastMinute = minutes[first] + ts.back();
@@ -143,8 +143,8 @@ std::optional<KineticsModel> kineticsModel(const std::vector<double>& minutes,
     const double a = absorbances[i].value();
     if (a > half) continue;
     const double previous = absorbances[i - 1].value();
-    const double t = minutes[i - 1] + (previous - half) * (minutes[i] - minutes[i - 1]) /
-                                          (previous - a);
+    const double t =
+        minutes[i - 1] + (previous - half) * (minutes[i] - minutes[i - 1]) / (previous - a);
     model.halfLifePoints = t - minutes[first];
     break;
   }

@@ -28,12 +28,12 @@ struct LineFit {
 std::optional<LineFit> fitLine(const std::vector<double>& xs, const std::vector<double>& ys);
 
 struct KineticsModel {
-  int order = 1;               // 0, 1 or 2
-  std::array<double, 3> r2{};  // of A, ln A and 1/A against t
-  double k = 0.0;              // > 0, in rateUnit(order)
-  double a0 = 0.0;             // the fitted absorbance at the first usable point
-  double firstMinute = 0.0;    // time of the first usable point
-  double lastMinute = 0.0;     // time of the last usable point
+  int order = 1;                         // 0, 1 or 2
+  std::array<double, 3> r2{};            // of A, ln A and 1/A against t
+  double k = 0.0;                        // > 0, in rateUnit(order)
+  double a0 = 0.0;                       // the fitted absorbance at the first usable point
+  double firstMinute = 0.0;              // time of the first usable point
+  double lastMinute = 0.0;               // time of the last usable point
   std::optional<double> halfLifeFit;     // minutes; none when the fit gives no A0 > 0
   std::optional<double> halfLifePoints;  // minutes; none when A never falls to half
 
