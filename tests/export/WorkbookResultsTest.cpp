@@ -22,8 +22,7 @@ std::vector<Absorbance> measured(std::initializer_list<double> values) {
 }
 
 // The worked example of a lesson: five standards from 1 to 8 µmol/L and an unknown at 0.524.
-core::AppState lessonState() {
-  core::AppState s;
+void fillLesson(core::AppState& s) {
   s.longueur_onde_selection = "630 nm";
   s.liste_concentrations = {1e-6, 2e-6, 4e-6, 6e-6, 8e-6};
   s.liste_absorbances = measured({0.100, 0.199, 0.397, 0.592, 0.785});
@@ -31,12 +30,11 @@ core::AppState lessonState() {
   s.valeur_abs_cuveX = Absorbance::measured(0.524);
   s.liste_valeur_abs_cuveX = {s.valeur_abs_cuveX};
   s.liste_valeur_concentration_cuveX = {0.524 / 98495.86776859504};
-  return s;
 }
 
-// A first-order fading read every 10 s for 5 min.
+// A first-order fading read every 10 s for 10 min.
 void addFirstOrderRun(core::AppState& s) {
-  for (int i = 0; i <= 30; ++i) {
+  for (int i = 0; i <= 60; ++i) {
     s.liste_temps.push_back(10 * i);
     s.liste_temps_min.push_back(10.0 * i / 60.0);
     const double a = std::round(1200.0 * std::exp(-0.12 * 10.0 * i / 60.0)) / 1000.0;
@@ -66,15 +64,16 @@ class WorkbookResults : public ::testing::Test {
 };
 
 TEST_F(WorkbookResults, TheLawSheetCarriesKRSquaredAndXWithTheirUncertaintiesBesideTheChart) {
-  const Package p = write(lessonState());
+  core::AppState s;
+  fillLesson(s);
+  const Package p = write(s);
   struct Row {
     const char* label;
     const char* value;
     const char* format;
     const char* unit;
   };
-  const auto r = calibration::calibrationResult(lessonState().liste_concentrations,
-                                                lessonState().liste_absorbances, 0.524);
+  const auto r = calibration::calibrationResult(s.liste_concentrations, s.liste_absorbances, 0.524);
   ASSERT_TRUE(r);
   const std::string k = Package::number(r->k);
   const std::string uk = Package::number(*r->expandedK());
@@ -148,7 +147,8 @@ TEST_F(WorkbookResults, TheLawBlockFollowsWhatTheResultHolds) {
 }
 
 TEST_F(WorkbookResults, ThreeXColumnsAndTheBlockDoNotMeet) {
-  core::AppState s = lessonState();
+  core::AppState s;
+  fillLesson(s);
   s.liste_valeur_abs_cuveX.assign(3, s.valeur_abs_cuveX);
   s.liste_valeur_concentration_cuveX.assign(3, s.liste_valeur_concentration_cuveX.front());
   const Package p = write(s);
@@ -165,6 +165,7 @@ TEST_F(WorkbookResults, TheKineticsSheetCarriesTheOrderKAndBothHalfReactionTimes
   const auto m = kinetics::kineticsModel(s.liste_temps_min, s.liste_absorbance_cinetique);
   ASSERT_TRUE(m);
   ASSERT_EQ(m->order, 1);
+  ASSERT_TRUE(m->halfLifeFit && m->halfLifePoints);
   struct Row {
     const char* label;
     std::string value;
@@ -172,10 +173,10 @@ TEST_F(WorkbookResults, TheKineticsSheetCarriesTheOrderKAndBothHalfReactionTimes
     const char* unit;
   };
   const Row rows[] = {
-      {"Ordre", "1", "<built-in 1>", ""},  // "0"
+      {"Ordre", "1", "0", ""},
       {"k", Package::number(m->k), "0.0000", "min⁻¹"},
-      {"t½ (modèle)", Package::number(*m->halfLifeFit), "<built-in 2>", "min"},  // "0.00"
-      {"t½ (points)", Package::number(*m->halfLifePoints), "<built-in 2>", "min"},
+      {"t½ (modèle)", Package::number(*m->halfLifeFit), "0.00", "min"},
+      {"t½ (points)", Package::number(*m->halfLifePoints), "0.00", "min"},
   };
   for (int i = 0; i < 4; ++i) {
     const std::string row = std::to_string(6 + i);

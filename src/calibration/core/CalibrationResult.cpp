@@ -13,11 +13,15 @@ namespace ocrelis::calibration {
 namespace {
 
 // The decimal exponent of a value written in scientific form with `precision` digits after
-// the point, so after the rounding that form makes (9.9996 with 3 gives 1).
+// the point, so after the rounding that form makes (9.9996 with 3 gives 1); with a negative
+// precision, of the value itself.
 int roundedExponent(double value, int precision) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                    std::chars_format::scientific, precision);
+  const auto result =
+      precision < 0
+          ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific)
+          : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                          precision);
   const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   std::size_t from = text.find('e') + 1;
   if (text[from] == '+') ++from;
@@ -122,7 +126,7 @@ ResultDigits resultDigits(double value, std::optional<double> expanded) {
   const int place = uExponent - 1;  // the decimal place of U's second digit
   int exponent = uExponent;
   if (value != 0.0) {
-    const int own = roundedExponent(value, 0);
+    const int own = roundedExponent(value, -1);
     // Rounded to U's place; a value below that place rounds away and leaves U's power.
     if (own >= place) exponent = std::max(exponent, roundedExponent(value, own - place));
   }
