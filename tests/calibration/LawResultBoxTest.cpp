@@ -1,3 +1,7 @@
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
 #include "calibration/ModelFixture.h"
 #include "calibration/core/CalibrationResult.h"
 #include "plot/ResultBoxStyle.h"
@@ -102,6 +106,30 @@ TEST_F(LawResultBoxTest, WithoutTheModelOrWithAnUndefinedSlopeTheViewHasNoResult
                                 EXPECT_EQ(equation(view.figure()), QString::fromUtf8("k indéfini"));
                               }),
             1);
+}
+
+}  // namespace
+}  // namespace ocrelis::test
+
+namespace ocrelis::test {
+namespace {
+
+// Not part of the suite: pictures for a look by eye, into $OCRELIS_SHOTS. On a real display
+// (QT_QPA_PLATFORM=xcb) the whole screen is pictured too, as the user sees the enlarged view.
+TEST_F(LawResultBoxTest, DISABLED_Screenshots) {
+  const QString dir = qEnvironmentVariable("OCRELIS_SHOTS", QStringLiteral("/tmp"));
+  const bool onScreen = QGuiApplication::platformName() != QStringLiteral("offscreen");
+  draw({1e-6, 2e-6, 4e-6, 6e-6, 8e-6}, {0.100, 0.199, 0.397, 0.592, 0.785}, 0.524);
+  QTest::qWait(300);
+  window().grab().save(dir + "/law_embedded.png");
+  withEnlargedViews(
+      [&] { graph().detacher_graphique_loi(); },
+      [&](plot::PlotWindow& view) {
+        QTest::qWait(800);
+        view.grab().save(dir + "/law_enlarged.png");
+        if (onScreen)
+          QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/law_enlarged_screen.png");
+      });
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(WorkbookResults, TheLawSheetCarriesKRSquaredAndXWithTheirUncertaintiesBes
   const Row rows[] = {
       {"k", k.c_str(), "0.000E+00", "L/mol"},      {"U(k)", uk.c_str(), "0.0E+00", "L/mol"},
       {"R²", r2.c_str(), "0.00000", ""},           {"C_X", cx.c_str(), "0.000E+00", "mol/L"},
-      {"U(C_X)", ucx.c_str(), "0.0E+00", "mol/L"}, {"Gamme", "dans la gamme", "General", "<none>"},
+      {"U(C_X)", ucx.c_str(), "0.0E+00", "mol/L"}, {"Gamme", "dans la gamme", "General", ""},
   };
   for (int i = 0; i < 6; ++i) {
     const std::string row = std::to_string(10 + i);
@@ -94,6 +94,11 @@ TEST_F(WorkbookResults, TheLawSheetCarriesKRSquaredAndXWithTheirUncertaintiesBes
     EXPECT_EQ(p.cell(1, "O" + row), rows[i].unit) << row;
   }
   EXPECT_EQ(p.cell(1, "M16"), "<none>");
+  // The text runs over the value and unit cells; the values get a column wide enough.
+  const std::string& sheet = p["xl/worksheets/sheet1.xml"];
+  EXPECT_NE(sheet.find("<mergeCell ref=\"N15:O15\"/>"), std::string::npos);
+  EXPECT_NE(sheet.find("<col min=\"14\" max=\"14\" width=\"12.7109375\" customWidth=\"1\"/>"),
+            std::string::npos);
   EXPECT_NEAR(std::stod(p.cell(1, "N12")), 0.999978492243469, 1e-15);
   // The chart ends in column K; the block starts at M, below the X column of K6:K8.
   EXPECT_EQ(chartEndColumn(p, 1), 10);
@@ -203,6 +208,26 @@ TEST_F(WorkbookResults, AKineticsRunWithoutAModelHasNoBlock) {
   EXPECT_EQ(p.cell(1, "B8"), "10");
   EXPECT_EQ(p.cell(1, "P6"), "<none>");
   EXPECT_EQ(p.cell(1, "Q6"), "<none>");
+}
+
+}  // namespace
+}  // namespace ocrelis::export_
+
+namespace ocrelis::export_ {
+namespace {
+
+// Not part of the suite: the workbook of a whole lesson (spectrum, the worked calibration with
+// its X, a ten-minute fading), into $OCRELIS_SHOTS/lecon.xlsx, for a look in a spreadsheet.
+TEST(WorkbookResultsPicture, DISABLED_WholeLesson) {
+  core::AppState s;
+  fillLesson(s);
+  addFirstOrderRun(s);
+  s.liste_longueurs_onde = {415, 445, 480, 515, 555, 590, 630, 680};
+  s.liste_absorbances_spectre = measured({0.120, 0.080, 0.060, 0.090, 0.210, 0.450, 0.780, 0.350});
+  const QString dir = qEnvironmentVariable("OCRELIS_SHOTS", QStringLiteral("/tmp"));
+  WorkbookContent content = workbookFromState(s);
+  const WriteResult r = writeWorkbook(content, dir.toStdString() + "/lecon.xlsx");
+  EXPECT_TRUE(r.ok) << r.reason;
 }
 
 }  // namespace

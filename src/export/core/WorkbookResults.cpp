@@ -8,8 +8,10 @@ namespace ocrelis::export_ {
 namespace {
 
 constexpr const char* kNotCalculable = "non calculable";
-// The kinetics labels ("t½ (modèle)") are wider than a default column.
+// The kinetics labels ("t½ (modèle)") and the law values ("9.850E+04") are wider than a
+// default column.
 constexpr double kKineticsLabelWidth = 13.0;
+constexpr double kLawValueWidth = 12.0;
 
 // Collects the first error of a sequence of writes.
 class FirstError {
@@ -51,10 +53,10 @@ class Cells {
       m_status(worksheet_write_string(m_ws, m_row, m_col + 2, unit.c_str(), m_unit));
     ++m_row;
   }
-  // One row: the label and a text, left to run over the empty cell on its right.
+  // One row: the label and a text over the value and unit cells, merged.
   void text(const char* label, const char* value) {
     m_status(worksheet_write_string(m_ws, m_row, m_col, label, m_label));
-    m_status(worksheet_write_string(m_ws, m_row, m_col + 1, value, m_text));
+    m_status(worksheet_merge_range(m_ws, m_row, m_col + 1, m_row, m_col + 2, value, m_text));
     ++m_row;
   }
   lxw_error error() const { return m_status.error(); }
@@ -109,6 +111,8 @@ lxw_error writeLawResults(lxw_workbook* wb, lxw_worksheet* ws, lxw_format* label
                           const LawSheet& data) {
   if (!data.result) return LXW_NO_ERROR;
   const calibration::CalibrationResult& r = *data.result;
+  FirstError status;
+  status(worksheet_set_column(ws, kLawResultsCol + 1, kLawResultsCol + 1, kLawValueWidth, nullptr));
   Cells cells(wb, ws, label, true, kLawResultsRow, kLawResultsCol);
   const std::string kUnit = calibration::slopeUnit(data.unit);
   const Codes k = resultCodes(r.k, r.expandedK());
@@ -130,7 +134,8 @@ lxw_error writeLawResults(lxw_workbook* wb, lxw_worksheet* ws, lxw_format* label
       cells.text("U(C_X)", kNotCalculable);
     cells.text("Gamme", r.x->inRange ? "dans la gamme" : "hors gamme (extrapolé)");
   }
-  return cells.error();
+  status(cells.error());
+  return status.error();
 }
 
 lxw_error writeKineticsResults(lxw_workbook* wb, lxw_worksheet* ws, lxw_format* label,
