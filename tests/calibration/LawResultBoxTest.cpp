@@ -2,6 +2,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "calibration/LawGraph.h"
 #include "calibration/ModelFixture.h"
 #include "calibration/core/CalibrationResult.h"
 #include "plot/ResultBoxStyle.h"
@@ -126,7 +127,7 @@ TEST_F(LawResultBoxTest, DISABLED_Screenshots) {
       [&] { graph().detacher_graphique_loi(); },
       [&](plot::PlotWindow& view) {
         QTest::qWait(800);
-        view.grab().save(dir + "/law_enlarged.png");
+        view.figure().grab().save(dir + "/law_enlarged.png");
         if (onScreen)
           QGuiApplication::primaryScreen()->grabWindow(0).save(dir + "/law_enlarged_screen.png");
       });

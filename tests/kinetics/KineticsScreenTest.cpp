@@ -545,7 +545,7 @@ TEST_F(KineticsScreenTest, TheEnlargedViewOfTheVirtualMixtureShowsItsFirstOrderL
       EXPECT_TRUE(text.startsWith(QString::fromUtf8("Ordre retenu : 1\n"))) << text.toStdString();
       if (!shots.isEmpty()) {
         QTest::qWait(800);
-        view->grab().save(shots + "/kinetics_enlarged_model.png");
+        view->figure().grab().save(shots + "/kinetics_enlarged_model.png");
         if (onScreen)
           QGuiApplication::primaryScreen()->grabWindow(0).save(shots +
                                                                "/kinetics_enlarged_screen.png");
