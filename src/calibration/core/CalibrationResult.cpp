@@ -17,11 +17,10 @@ namespace {
 // precision, of the value itself.
 int roundedExponent(double value, int precision) {
   char buffer[64];
-  const auto result =
-      precision < 0
-          ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific)
-          : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                          precision);
+  const auto result = precision < 0 ? std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                    std::chars_format::scientific)
+                                    : std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                    std::chars_format::scientific, precision);
   const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   std::size_t from = text.find('e') + 1;
   if (text[from] == '+') ++from;
