@@ -72,10 +72,10 @@ class FaultMatrix : public ::testing::TestWithParam<std::tuple<FaultCase, Phase>
     ASSERT_TRUE(m_dir.isValid());
     ASSERT_NO_FATAL_FAILURE(startOverPty(m_app, m_tool));
     m_app.exports().setRescueFolder(m_dir.filePath(QStringLiteral("Ocrelis")));
-    m_app.zero().faire_le_blanc();
+    measureZero(m_app);
     ASSERT_TRUE(m_app.state().blanc);
     bench("cuve X");
-    m_app.spectrum().faire_le_spectre();
+    measureSpectrum(m_app);
     ASSERT_EQ(m_app.state().liste_absorbances_spectre.size(), 8u);
     m_app.wavelength().action(QStringLiteral("630 nm"));
   }
@@ -93,6 +93,11 @@ class FaultMatrix : public ::testing::TestWithParam<std::tuple<FaultCase, Phase>
     entry->setText(QString::fromLatin1(typed));
     QTest::keyClick(entry, Qt::Key_Return);
     QTest::mouseClick(table.cuvetteButton(cuvette - 1)->button(), Qt::LeftButton);
+  }
+  // A standard measured up to the end of its exchange.
+  void measureStandardToEnd(int cuvette, const char* typed) {
+    measureStandard(cuvette, typed);
+    ASSERT_TRUE(awaitExchange(m_app));
   }
   kinetics::ValueListSpinBox* spin(const char* name) {
     return m_app.window()->findChild<kinetics::ValueListSpinBox*>(QString::fromLatin1(name));
@@ -119,14 +124,14 @@ TEST_P(FaultMatrix, WarnsRescuesEveryMeasurementAndEndsWithinTheLimit) {
     m_app.menu()->button(ui::MainMenu::Loi)->button()->click();
     ASSERT_TRUE(m_app.calibration().law().isShown());
     bench("cuve 1");
-    measureStandard(1, "2e-6");
+    measureStandardToEnd(1, "2e-6");
     ASSERT_EQ(state.liste_absorbances.size(), 1u);
     if (phase == Phase::Standard) {
       bench("cuve 2");
       exchange = [this] { measureStandard(2, "4e-6"); };
     } else {
       bench("cuve 3");
-      measureStandard(3, "6e-6");
+      measureStandardToEnd(3, "6e-6");
       ASSERT_EQ(state.liste_absorbances.size(), 2u);
       m_app.calibration().law().button(calibration::LawScreen::Modelisation)->button()->click();
       ASSERT_TRUE(state.afficher_modelisation);
