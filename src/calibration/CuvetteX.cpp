@@ -88,6 +88,7 @@ void CuvetteX::clique_btn_cuveX() {
   // The link-loss shutdown has run: nothing more.
   if (!a) return;
   state.valeur_abs_cuveX = *a;
+  m_ctx.changed();
   m_absorbance->setText(QString::fromStdString(core::threeDecimalsText(a->value())));
   m_concentration->setText({});
   m_cal.table().active_btn_tableau();
@@ -137,6 +138,7 @@ void CuvetteX::effacer_cuveX() {
     state.valeur_concentration_cuveX = core::kNoValue;
     blankTexts();
   }
+  m_ctx.changed();
   m_cal.graph().afficher_graphique_loi();
 }
 

@@ -26,6 +26,12 @@ struct AppContext {
   const Pictures& pictures;
   ui::Dialogs& dialogs;
   std::function<void()> linkLoss;
+  // Measured data of the lesson changed (they are kept in the session file).
+  std::function<void()> dataChanged;
+
+  void changed() const {
+    if (dataChanged) dataChanged();
+  }
 };
 
 }  // namespace ocrelis::ui

@@ -17,6 +17,8 @@ SessionWriter::~SessionWriter() { finish(); }
 void SessionWriter::submit(Lesson lesson) {
   {
     std::lock_guard lock(m_mutex);
+    m_submitted.fetch_add(1);
+    if (m_pending) m_dropped.fetch_add(1);
     m_pending = std::move(lesson);
   }
   m_wake.notify_one();
@@ -54,6 +56,7 @@ void SessionWriter::end(bool writePending) {
     std::lock_guard lock(m_mutex);
     if (!writePending) {
       m_dropPending = true;
+      if (m_pending) m_dropped.fetch_add(1);
       m_pending.reset();
     }
   }

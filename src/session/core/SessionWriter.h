@@ -38,6 +38,10 @@ class SessionWriter {
   // Lessons written so far and failed writes, for tests.
   std::uint64_t written() const { return m_written.load(); }
   std::uint64_t failed() const { return m_failed.load(); }
+  // Every lesson handed over has been written (or has failed).
+  bool settled() const {
+    return m_submitted.load() == m_written.load() + m_failed.load() + m_dropped.load();
+  }
 
  private:
   void run(std::stop_token stop);
@@ -49,6 +53,8 @@ class SessionWriter {
   std::condition_variable_any m_wake;
   std::optional<Lesson> m_pending;  // guarded by m_mutex
   bool m_dropPending = false;       // guarded by m_mutex
+  std::atomic<std::uint64_t> m_submitted{0};
+  std::atomic<std::uint64_t> m_dropped{0};  // coalesced or abandoned
   std::atomic<std::uint64_t> m_written{0};
   std::atomic<std::uint64_t> m_failed{0};
   bool m_reported = false;  // writer thread only
