@@ -37,6 +37,7 @@
 #include "support/WaitUntil.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageButton.h"
+#include "ui/InstrumentExchange.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 
@@ -113,6 +114,7 @@ int shots(const QString& dir) {
   }
   app.zero().faire_le_blanc();
   if (!waitFor([&] { return state.blanc; })) return fail("no zero");
+  if (!waitFor([&] { return !app.exchange().isBusy(); })) return fail("exchange busy");
   app.wavelength().action(QStringLiteral("630 nm"));
   app.calibration().law().loi();
   app.calibration().graph().modelisation();
@@ -154,10 +156,12 @@ int main(int argc, char** argv) {
 
   app.zero().faire_le_blanc();
   if (!waitFor([&] { return state.blanc; })) return fail("no zero");
+  if (!waitFor([&] { return !app.exchange().isBusy(); })) return fail("exchange busy");
   tool.command("cuve 4");
   app.spectrum().faire_le_spectre();
   if (!waitFor([&] { return !state.liste_absorbances_spectre.empty(); }))
     return fail("no spectrum");
+  if (!waitFor([&] { return !app.exchange().isBusy(); })) return fail("exchange busy");
   app.wavelength().action(QStringLiteral("630 nm"));
 
   calibration::Calibration& cal = app.calibration();
@@ -171,6 +175,7 @@ int main(int argc, char** argv) {
     if (!tool.logged("ok cuve " + std::to_string(i + 1))) return fail("no cuvette");
     cal.table().clique_bouton(i);
     if (!waitFor([&] { return state.absorbances[i].has_value(); })) return fail("no standard");
+    if (!waitFor([&] { return !app.exchange().isBusy(); })) return fail("exchange busy");
   }
   // Typed, never validated: it must come back as typed.
   cal.table().entry(5)->setText(QStringLiteral("0.06"));
@@ -179,6 +184,7 @@ int main(int argc, char** argv) {
   if (!tool.logged("ok cuve X")) return fail("no cuvette X");
   cal.cuvetteX().clique_btn_cuveX();
   if (!waitFor([&] { return state.liste_valeur_abs_cuveX.size() == 1; })) return fail("no X");
+  if (!waitFor([&] { return !app.exchange().isBusy(); })) return fail("exchange busy");
 
   dialogs.savePaths.push_back(QString::fromLocal8Bit(argv[2]));
   app.exports().exporter_tableau();

@@ -33,6 +33,7 @@
 #include "support/WaitUntil.h"
 #include "ui/Canvas.h"
 #include "ui/ImageButton.h"
+#include "ui/InstrumentExchange.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 
@@ -135,7 +136,7 @@ class SessionRestore : public testing::Test {
   void checkRestoredLawScreen() {
     core::AppState& state = m_app->state();
     m_app->zero().faire_le_blanc();
-    ASSERT_TRUE(waitFor([&] { return state.blanc; }));
+    ASSERT_TRUE(waitFor([&] { return state.blanc && !m_app->exchange().isBusy(); }));
     m_app->wavelength().action(QStringLiteral("630 nm"));
     calibration::Calibration& cal = m_app->calibration();
     cal.law().loi();

@@ -24,6 +24,7 @@
 #include "simulator/VirtualInstrumentPort.h"
 #include "simulator/VirtualPortLister.h"
 #include "ui/Dialogs.h"
+#include "ui/InstrumentExchange.h"
 #include "ui/MainWindow.h"
 
 namespace {
@@ -86,7 +87,8 @@ class Lesson {
     }
     button->click();
     QTest::qWait(50);
-    return true;
+    // A measurement returns at once; its result comes with the instrument's reply.
+    return waitFor([&] { return !m_app.exchange().isBusy(); });
   }
 
   bool type(const QString& name, const QString& text, bool pressReturn = true) {
