@@ -7,6 +7,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
 #include <QWindow>
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "app/CommandLine.h"
 #include "app/DataFolders.h"
 #include "app/LinkSupervisor.h"
+#include "app/SessionKeeper.h"
 #include "calibration/Calibration.h"
 #include "calibration/CalibrationTable.h"
 #include "calibration/LawScreen.h"
@@ -108,11 +111,18 @@ bool Application::startUp(const StartOptions& options, QString* error) {
 
   m_menu = new ui::MainMenu(m_state, *m_window, *m_look, *m_pictures);
   m_menu->desactiver_btn_menu();
+  if (!options.sessionFolder.isEmpty()) {
+    m_session = std::make_unique<SessionKeeper>(*this);
+    if (!m_session->start(options.sessionFolder)) m_session.reset();
+  }
   buildScreens();
   // With the defaults nothing becomes enabled yet.
   m_menu->activer_btn_menu();
 
   connect(m_window.get(), &ui::MainWindow::applicationEndRequested, this, [this] { emit ended(); });
+  if (m_session) {
+    connect(m_window.get(), &ui::MainWindow::quitChosen, this, [this] { m_session->quitChosen(); });
+  }
   if (options.show) m_window->show();
   return true;
 }
@@ -125,10 +135,13 @@ void Application::buildScreens() {
           &ui::InstrumentExchange::setHeld);
   // First of the stoppers: the exchange lets go of the port before anything else needs it.
   addStopper([this] { m_exchange->abandon(); });
-  const ui::AppContext context{
+  ui::AppContext context{
       m_state, *m_window, *m_menu, *m_look, *m_pictures, m_dialogs, *m_exchange, [this] {
         if (m_linkLoss) m_linkLoss();
-      }};
+      }, {}};
+  context.dataChanged = [this] {
+    if (m_session) m_session->changed();
+  };
   m_zero = std::make_unique<measure::Zero>(context);
   m_wavelength = std::make_unique<measure::WavelengthSelection>(context);
   m_absorbance = std::make_unique<measure::AbsorbanceMeasurement>(context);
@@ -156,6 +169,8 @@ void Application::buildScreens() {
   // Last, so that the export tiles of every screen built above exist.
   m_exports = std::make_unique<export_::ExportMenus>(context);
   m_exports->setTableValidation([this] { return m_calibration->table().valide_tableau(); });
+  // After the kinetic run's stopper: its last point is in the lesson written at the end.
+  if (m_session) addStopper([this] { m_session->stop(); });
 }
 
 app::LinkSupervisor& Application::createLink(platform::PortLister& lister) {
@@ -167,6 +182,12 @@ app::LinkSupervisor& Application::createLink(platform::PortLister& lister) {
   link->setBeforeEnd([this] {
     if (m_exports) m_exports->enregistrer_secours();
   });
+  if (m_session) {
+    m_session->setLink(link);
+    link->setOnModelKnown([this] { m_session->modelKnown(); });
+    // Once the main loop runs, with the window shown and the search for the instrument going.
+    QTimer::singleShot(0, m_session.get(), [this] { m_session->offerInterrupted(); });
+  }
   return *link;
 }
 
@@ -190,6 +211,10 @@ void Application::end() {
   m_stoppers.clear();
   if (m_state.connexion.load() && m_state.port_serie) m_state.port_serie->close();
   if (m_window && !m_window->isDestroyed()) m_window->destroyWindow();
+}
+
+QString sessionFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 }
 
 namespace {
@@ -262,6 +287,7 @@ int runApplication(int argc, char** argv) {
 
   QString missing;
   StartOptions options;
+  options.sessionFolder = sessionFolder();
   const QString exeDir = QCoreApplication::applicationDirPath();
   options.imagesFolder =
       findDataFolder(QStringLiteral("images"), QStringLiteral("logo.png"), exeDir);

@@ -19,7 +19,8 @@ class PortLister;
 }  // namespace ocrelis::platform
 namespace ocrelis::app {
 class LinkSupervisor;
-}
+class SessionKeeper;
+}  // namespace ocrelis::app
 namespace ocrelis::measure {
 class AbsorbanceMeasurement;
 class Spectrum;
@@ -61,7 +62,12 @@ struct StartOptions {
   std::optional<QMargins> frameMargins;
   // Shows the main window at the end of the start-up (tests may keep it hidden).
   bool show = true;
+  // Where the lesson is kept as it is measured (sessionFolder()); not kept when empty.
+  QString sessionFolder;
 };
+
+// The application's data folder, where the session files are kept.
+QString sessionFolder();
 
 // Start-up, the main window's owner and the application end.
 class Application : public QObject {
@@ -107,6 +113,8 @@ class Application : public QObject {
   calibration::Calibration& calibration() const { return *m_calibration; }
   export_::ExportMenus& exports() const { return *m_exports; }
   kinetics::KineticsScreen& kinetics() const { return *m_kinetics; }
+  // Null when the lesson is not kept (no session folder given).
+  SessionKeeper* session() const { return m_session.get(); }
 
  signals:
   void ended();
@@ -129,6 +137,7 @@ class Application : public QObject {
   std::unique_ptr<calibration::Calibration> m_calibration;
   std::unique_ptr<export_::ExportMenus> m_exports;
   std::unique_ptr<kinetics::KineticsScreen> m_kinetics;
+  std::unique_ptr<SessionKeeper> m_session;
   std::vector<std::function<void()>> m_stoppers;
   std::function<void()> m_linkLoss;
   bool m_ended = false;

@@ -36,20 +36,28 @@ LinkSupervisor::LinkSupervisor(core::AppState& state, ui::MainWindow& window, ui
   events.closeInitNotice = [this] {
     post([this] { closeNotice(ui::LinkNotice::Kind::Initialisation); });
   };
-  events.modelKnown = [this] { post([this] { m_menu.activer_btn_menu(); }); };
+  events.modelKnown = [this] {
+    post([this] {
+      m_menu.activer_btn_menu();
+      if (m_onModelKnown) m_onModelKnown();
+    });
+  };
   events.linkLost = [this](const std::string&) { post([this] { perte_connexion(); }); };
   m_link = std::make_unique<instrument::InstrumentLink>(state, lister, std::move(events));
   // The notice is kept on top and centred, where the close confirmation's question comes up.
-  connect(&m_window, &ui::MainWindow::closeConfirmationShown, this, [this](bool shown) {
-    m_questionShown = shown;
-    if (!m_notice || m_window.isDestroyed()) return;
-    if (shown) {
-      m_notice->hide();
-    } else {
-      m_notice->show();
-      m_notice->raise();
-    }
-  });
+  connect(&m_window, &ui::MainWindow::closeConfirmationShown, this,
+          [this](bool shown) { stepAside(shown); });
+}
+
+void LinkSupervisor::stepAside(bool questionShown) {
+  m_questionShown = questionShown;
+  if (!m_notice || m_window.isDestroyed()) return;
+  if (questionShown) {
+    m_notice->hide();
+  } else {
+    m_notice->show();
+    m_notice->raise();
+  }
 }
 
 LinkSupervisor::~LinkSupervisor() { stop(); }

@@ -49,6 +49,12 @@ class LinkSupervisor : public QObject {
   void perte_connexion();
   // Runs after the link-loss warning, just before the application end.
   void setBeforeEnd(std::function<void()> beforeEnd) { m_beforeEnd = std::move(beforeEnd); }
+  // Runs on the GUI thread once the model is known, after the menu is enabled.
+  void setOnModelKnown(std::function<void()> onModelKnown) {
+    m_onModelKnown = std::move(onModelKnown);
+  }
+  // A question is up (true) or answered (false): the notice kept on top steps aside meanwhile.
+  void stepAside(bool questionShown);
 
   ui::LinkNotice* shownNotice() const { return m_notice; }
 
@@ -68,6 +74,7 @@ class LinkSupervisor : public QObject {
   bool m_stopped = false;
   bool m_lost = false;
   std::function<void()> m_beforeEnd;
+  std::function<void()> m_onModelKnown;
   bool m_questionShown = false;  // the close confirmation's question is up
 };
 

@@ -58,11 +58,13 @@ bool CalibrationGraph::afficher_graphique_loi() {
         state.liste_valeur_abs_cuveX.push_back(state.valeur_abs_cuveX);
         state.liste_valeur_concentration_cuveX.push_back(*cx);
       }
+      m_ctx.changed();
       plan.xReading = DataPoint{*cx, ax};
     } else {
       // No slope to read X off (undefined or 0): nothing is stored, shown or recorded.
       state.valeur_concentration_cuveX = core::kNoValue;
       m_cal.cuvetteX().concentrationText()->setText(QString());
+      m_ctx.changed();
     }
   }
   drawLawPlot(*panel->figure(), *m_cursor, plan, kEmbeddedLawStyle,

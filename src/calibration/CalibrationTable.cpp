@@ -171,11 +171,14 @@ bool CalibrationTable::valide_tableau(bool /*flag*/) {
                                            "accepté.\n\n")
                                     .arg(i + 1) +
                                 kExemples);
+      // The slots before the invalid entry were updated.
+      m_ctx.changed();
       return false;
     }
     state.concentrations[i] = *value;
   }
   rebuildPairs();
+  m_ctx.changed();
   return true;
 }
 
@@ -221,6 +224,7 @@ void CalibrationTable::lecture_saisie(int i) {
     state.concentrations[i].reset();
     state.absorbances[i].reset();
     m_absTexts[i]->setText({});
+    m_ctx.changed();
   }
   if (valide_tableau(true)) enableGraphButtonsByPairs();
   if (pairsEmpty()) {
@@ -242,6 +246,7 @@ void CalibrationTable::clique_bouton(int i) {
     core::AppState& state = m_ctx.state;
     m_absTexts[i]->setText(QString::fromStdString(core::threeDecimalsText(a.value())));
     state.absorbances[i] = a;
+    m_ctx.changed();
     active_btn_tableau();
     m_cal.law().active_menu_loi();
     if (state.affichage_graphique_loi) m_cal.graph().afficher_graphique_loi();
@@ -282,10 +287,12 @@ void CalibrationTable::effacer_tableau() {
   m_cal.law().setModelCaption(LawScreen::kAfficherModelisation);
   m_cal.graph().takeOff();
   m_cal.law().drawPrompt();
+  m_ctx.changed();
 }
 
 void CalibrationTable::selection_unite(const QString& unit) {
   m_ctx.state.unite = unit.toStdString();
+  m_ctx.changed();
   if (m_ctx.state.affichage_graphique_loi) m_cal.graph().afficher_graphique_loi();
 }
 

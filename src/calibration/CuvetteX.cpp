@@ -90,6 +90,7 @@ void CuvetteX::clique_btn_cuveX() {
   m_measurement.mesure_absorbance([this](core::Absorbance a) {
     core::AppState& state = m_ctx.state;
     state.valeur_abs_cuveX = a;
+    m_ctx.changed();
     m_absorbance->setText(QString::fromStdString(core::threeDecimalsText(a.value())));
     m_concentration->setText({});
     m_cal.table().active_btn_tableau();
@@ -140,6 +141,7 @@ void CuvetteX::effacer_cuveX() {
     state.valeur_concentration_cuveX = core::kNoValue;
     blankTexts();
   }
+  m_ctx.changed();
   m_cal.graph().afficher_graphique_loi();
 }
 

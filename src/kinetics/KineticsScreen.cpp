@@ -54,6 +54,7 @@ KineticsScreen::KineticsScreen(ui::AppContext context)
     state.liste_absorbance_cinetique.push_back(absorbance);
     state.liste_temps_min.push_back(minutes);
     state.liste_temps.push_back(seconds);
+    m_ctx.changed();
   };
   handlers.redraw = [this] {
     if (!m_ctx.state.stop_cinetique.load()) m_graph->graphique_cinetique();
@@ -240,6 +241,7 @@ void KineticsScreen::startRun() {
   state.liste_temps.clear();
   state.liste_temps_min.clear();
   state.liste_absorbance_cinetique.clear();
+  m_ctx.changed();
 
   // Output is drained by every write; an empty one checks that the port still works.
   const bool portOk =

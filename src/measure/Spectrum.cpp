@@ -61,6 +61,7 @@ void Spectrum::showSpectrum(const std::vector<double>& numbers) {
   ui::MainWindow& window = m_ctx.window;
   window.clearMessages();
   state.liste_absorbances_spectre = spectrumAbsorbances(numbers, state.liste_longueurs_onde.size());
+  m_ctx.changed();
 
   ui::GraphPanel* panel = window.spectrumPanel();
   panel->showAt(QPoint(446, state.pad_y), QPoint(30, 5));
@@ -77,6 +78,25 @@ void Spectrum::showSpectrum(const std::vector<double>& numbers) {
   window.infoBar()->setText(QStringLiteral("Mesure terminée !"));
   placeTiles();
   m_ctx.menu.activer_btn_menu();
+}
+
+bool Spectrum::afficher_spectre() {
+  const core::AppState& state = m_ctx.state;
+  ui::MainWindow& window = m_ctx.window;
+  if (state.liste_absorbances_spectre.empty()) return false;
+  window.clearMessages();
+  ui::GraphPanel* panel = window.spectrumPanel();
+  panel->showAt(QPoint(446, state.pad_y), QPoint(30, 5));
+  const QString background = QString::fromStdString(state.image_spectre_fond.value_or(""));
+  m_background = QImage(m_ctx.pictures.path(QFileInfo(background).fileName()));
+  if (m_background.isNull() ||
+      !drawSpectrum(*panel->figure(), *m_cursor, kEmbeddedSpectrumStyle, state.liste_longueurs_onde,
+                    state.liste_absorbances_spectre, m_background)) {
+    panel->hide();
+    return false;
+  }
+  placeTiles();
+  return true;
 }
 
 void Spectrum::placeTiles() {

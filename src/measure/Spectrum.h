@@ -21,6 +21,9 @@ class Spectrum {
   // The action of btn_spectre. Returns once the waiting screen is drawn; the graph (or the
   // link-loss shutdown) comes with the reply.
   void faire_le_spectre();
+  // Shows the spectrum the state holds (a restored lesson's) with its tiles, as after a
+  // measurement. False when its background picture cannot be read.
+  bool afficher_spectre();
 
   // The background picture of the last spectrum drawn (null before the first).
   const QImage& background() const { return m_background; }

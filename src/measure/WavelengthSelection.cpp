@@ -53,6 +53,7 @@ void WavelengthSelection::action(const QString& label) {
   if (m_ctx.window.isDestroyed()) return;
   if (!label.isEmpty()) {
     m_ctx.state.longueur_onde_selection = label.toStdString();
+    m_ctx.changed();
     m_ctx.window.statusBar()->setWavelengthText(
         QStringLiteral("Longueur d'onde sélectionnée : λ = ") + label);
     if (!instrument::sendCommand(*m_ctx.state.port_serie, label.toStdString())) {

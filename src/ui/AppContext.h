@@ -29,6 +29,12 @@ struct AppContext {
   // Every exchange with the instrument outside the kinetic run goes through it.
   InstrumentExchange& exchange;
   std::function<void()> linkLoss;
+  // Measured data of the lesson changed (they are kept in the session file).
+  std::function<void()> dataChanged;
+
+  void changed() const {
+    if (dataChanged) dataChanged();
+  }
 };
 
 }  // namespace ocrelis::ui

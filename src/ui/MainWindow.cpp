@@ -232,6 +232,7 @@ void MainWindow::fermer_fenetre() {
   emit closeConfirmationShown(true);
   if (m_dialogs.question(this, QStringLiteral("Ocrelis"),
                          QStringLiteral("Souhaitez-vous quitter cette application ?"))) {
+    emit quitChosen();
     destroyWindow();
     return;
   }

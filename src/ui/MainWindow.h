@@ -104,6 +104,8 @@ class MainWindow : public QWidget {
 
  signals:
   void applicationEndRequested();
+  // The user answered yes to the close confirmation, just before the application end.
+  void quitChosen();
   // Around the close confirmation's question: true before it is asked, false after a no.
   // Windows kept on top step aside meanwhile, so that they do not cover the question.
   void closeConfirmationShown(bool shown);

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include "session/core/SessionFiles.h"
+
+namespace ocrelis::test {
+namespace {
+
+using session::SessionFiles;
+
+void touch(const QString& path, const QByteArray& bytes = "lesson") {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+// An instance in a child process: it claims its file, writes it, says so, and waits to be
+// killed.
+pid_t startInstance(const QString& folder, QString* file) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    SessionFiles files(folder);
+    if (!files.claim(nullptr)) _exit(1);
+    touch(files.ownFile());
+    const QByteArray name = files.ownFile().toUtf8() + '\n';
+    if (write(fds[1], name.constData(), static_cast<size_t>(name.size())) < 0) _exit(1);
+    for (;;) pause();
+  }
+  close(fds[1]);
+  char buffer[4096];
+  const ssize_t n = read(fds[0], buffer, sizeof buffer);
+  close(fds[0]);
+  if (n > 0) *file = QString::fromUtf8(buffer, static_cast<int>(n)).trimmed();
+  return pid;
+}
+
+class SessionFilesTest : public testing::Test {
+ protected:
+  QTemporaryDir m_dir;
+  QString folder() const { return m_dir.filePath(QStringLiteral("Ocrelis")); }
+};
+
+TEST_F(SessionFilesTest, TwoInstancesNeverShareAndNeitherTakesTheOthersLesson) {
+  SessionFiles a(folder());
+  SessionFiles b(folder());
+  ASSERT_TRUE(a.claim(nullptr));
+  ASSERT_TRUE(b.claim(nullptr));
+  EXPECT_NE(a.ownFile(), b.ownFile());
+  touch(a.ownFile());
+  touch(b.ownFile());
+  EXPECT_TRUE(b.adoptInterrupted().isEmpty());
+  EXPECT_TRUE(a.adoptInterrupted().isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(a.ownFile() + ".lock"));
+}
+
+TEST_F(SessionFilesTest, ALessonOfAKilledProcessIsInterruptedOnceItsOwnerIsGone) {
+  QString childFile;
+  const pid_t child = startInstance(folder(), &childFile);
+  ASSERT_GT(child, 0);
+  ASSERT_TRUE(QFileInfo::exists(childFile));
+  SessionFiles mine(folder());
+  ASSERT_TRUE(mine.claim(nullptr));
+  EXPECT_TRUE(mine.adoptInterrupted().isEmpty()) << "the child still runs";
+
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  const QStringList found = mine.adoptInterrupted();
+  ASSERT_EQ(found.size(), 1);
+  EXPECT_EQ(QFileInfo(found[0]).fileName(), QFileInfo(childFile).fileName());
+  // Adopted: a third instance does not see it while this one holds it.
+  SessionFiles third(folder());
+  ASSERT_TRUE(third.claim(nullptr));
+  EXPECT_TRUE(third.adoptInterrupted().isEmpty());
+}
+
+TEST_F(SessionFilesTest, AStaleLockOfOurOwnPidFromBeforeARebootIsInterrupted) {
+  SessionFiles mine(folder());
+  ASSERT_TRUE(mine.claim(nullptr));
+  const QString old = QDir(folder()).filePath(QStringLiteral("seance-1-1.ocrelis"));
+  touch(old);
+  touch(old + ".lock", QByteArray::number(QCoreApplication::applicationPid()) + "\nocrelis\n" +
+                           QSysInfo::machineHostName().toUtf8() + "\n");
+  EXPECT_EQ(mine.adoptInterrupted(), QStringList{QFileInfo(old).absoluteFilePath()});
+}
+
+TEST_F(SessionFilesTest, SettingAsideRenamesWithTheDateAndIsNeverOfferedAgain) {
+  const QString old = QDir(folder()).filePath(QStringLiteral("seance-999999-5.ocrelis"));
+  QDir().mkpath(folder());
+  touch(old);  // no lock at all: its owner is long gone
+  SessionFiles mine(folder());
+  ASSERT_TRUE(mine.claim(nullptr));
+  const QStringList found = mine.adoptInterrupted();
+  ASSERT_EQ(found.size(), 1);
+  const QDateTime at(QDate(2026, 12, 16), QTime(10, 42, 5));
+  const QString aside = mine.setAside(found[0], QStringLiteral("interrompue"), at);
+  EXPECT_EQ(QFileInfo(aside).fileName(), "seance-interrompue-2026-12-16-104205.ocrelis");
+  EXPECT_FALSE(QFileInfo::exists(old));
+  EXPECT_FALSE(QFileInfo::exists(old + ".lock"));
+  touch(old);
+  const QStringList again = mine.adoptInterrupted();
+  ASSERT_EQ(again.size(), 1);
+  EXPECT_EQ(QFileInfo(mine.setAside(again[0], QStringLiteral("interrompue"), at)).fileName(),
+            "seance-interrompue-2026-12-16-104205-2.ocrelis");
+  EXPECT_TRUE(mine.adoptInterrupted().isEmpty());
+}
+
+TEST_F(SessionFilesTest, TheCleanEndRemovesTheFileAndTheLockAndLeftoverLocksGo) {
+  SessionFiles mine(folder());
+  ASSERT_TRUE(mine.claim(nullptr));
+  touch(mine.ownFile());
+  // A lock whose instance died before its first write.
+  const QString orphan = QDir(folder()).filePath(QStringLiteral("seance-999999-7.ocrelis.lock"));
+  touch(orphan, "999999\nocrelis\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  EXPECT_TRUE(mine.adoptInterrupted().isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(orphan));
+  mine.removeOwn();
+  EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
+}
+
+}  // namespace
+}  // namespace ocrelis::test
