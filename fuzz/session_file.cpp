@@ -1,0 +1,55 @@
+// The session file read back at start-up, as outside input: anything is refused with a reason
+// or read whole; what is read is a lesson the application can take (equal lengths, finite
+// numbers, a spectrum for the instrument's wavelengths), and it writes back to the very same
+// bytes, so nothing of the file was skipped or guessed.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "Invariant.h"
+#include "session/core/Lesson.h"
+#include "session/core/LessonFormat.h"
+
+namespace {
+
+using ocrelis::fuzz::check;
+
+bool finite(const ocrelis::core::Absorbance& a) { return std::isfinite(a.value()); }
+
+void checkLesson(const ocrelis::session::Lesson& l) {
+  check(l.liste_absorbances_spectre.empty() ||
+            l.liste_absorbances_spectre.size() == l.liste_longueurs_onde.size(),
+        "a spectrum for the instrument's wavelengths");
+  check(l.liste_concentrations.size() == l.liste_absorbances.size(), "pairs of equal lengths");
+  check(l.liste_valeur_abs_cuveX.size() == l.liste_valeur_concentration_cuveX.size(),
+        "an X history of equal lengths");
+  check(l.liste_temps.size() == l.liste_absorbance_cinetique.size(),
+        "kinetics of equal lengths");
+  for (const auto& a : l.liste_absorbances_spectre) check(finite(a), "finite spectrum");
+  for (const auto& a : l.liste_absorbances) check(finite(a), "finite pair absorbance");
+  for (double c : l.liste_concentrations) check(std::isfinite(c), "finite concentration");
+  for (const auto& a : l.liste_valeur_abs_cuveX) check(finite(a), "finite X absorbance");
+  for (double c : l.liste_valeur_concentration_cuveX) check(std::isfinite(c), "finite X value");
+  for (const auto& a : l.liste_absorbance_cinetique) check(finite(a), "finite kinetics");
+  for (int t : l.liste_temps) check(t >= 0, "no time stamp before the start");
+  // The question built from it names what it holds, whatever it holds.
+  (void)ocrelis::session::offerText(l);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const ocrelis::session::LessonRead read = ocrelis::session::decodeLesson(data, size);
+  if (!read.lesson) {
+    check(!read.reason.empty(), "a refusal says why");
+    return 0;
+  }
+  check(read.reason.empty(), "a lesson read has no refusal");
+  checkLesson(*read.lesson);
+  check(ocrelis::session::encodeLesson(*read.lesson) == bytes,
+        "a lesson read writes back to the same bytes");
+  return 0;
+}
