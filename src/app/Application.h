@@ -4,12 +4,15 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/AppState.h"
+
+class QUrl;
 
 namespace ocrelis::ui {
 class Dialogs;
@@ -60,6 +63,10 @@ struct StartOptions {
   std::optional<QMargins> frameMargins;
   // Shows the main window at the end of the start-up (tests may keep it hidden).
   bool show = true;
+  // The HTML guide that F1 opens: the first of these files that exists (guideCandidates() when
+  // empty), opened by `openUrl` (the desktop's browser when empty).
+  QStringList guideFiles;
+  std::function<bool(const QUrl&)> openUrl;
 };
 
 // Start-up, the main window's owner and the application end.
