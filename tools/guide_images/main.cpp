@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
@@ -20,6 +21,8 @@
 #include "app/Application.h"
 #include "app/LinkSupervisor.h"
 #include "core/AppState.h"
+#include "plot/Figure.h"
+#include "plot/PlotCanvas.h"
 #include "simulator/VirtualInstrument.h"
 #include "simulator/VirtualInstrumentPort.h"
 #include "simulator/VirtualPortLister.h"
@@ -59,6 +62,7 @@ class Lesson {
       : m_app(app), m_bench(std::move(bench)), m_out(std::move(out)) {}
 
   ocrelis::ui::MainWindow& window() { return *m_app.window(); }
+  const ocrelis::core::AppState& state() { return m_app.state(); }
 
   template <class T = QWidget>
   T* find(const QString& name) {
@@ -85,6 +89,16 @@ class Lesson {
       QApplication::sendEvent(button, &enter);
       QTest::qWait(30);
     }
+  }
+
+  // The pointer resting over a point of a graph, in data coordinates: its hover annotation.
+  void point(ocrelis::plot::Figure& figure, QPointF data) {
+    ocrelis::plot::PlotCanvas& canvas = figure.canvas();
+    const QPoint at = canvas.mapFrom(&figure, figure.dataToPixel(data).toPoint());
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(canvas.mapToGlobal(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &move);
+    QTest::qWait(50);
   }
 
   // Clicks an enabled button by its name; false when it is missing or disabled.
@@ -232,6 +246,12 @@ bool runLesson(Lesson& l) {
     auto* back = l.find<QPushButton>(QStringLiteral("btn_retour_cinetique"));
     return back && back->isVisible() && back->isEnabled();
   });
+  // The pointer on the point measured after one minute shows that point's values.
+  const ocrelis::core::AppState& state = l.state();
+  if (state.liste_temps_min.size() > 12) {
+    l.point(*l.window().kineticsPanel()->figure(),
+            QPointF(state.liste_temps_min[12], state.liste_absorbance_cinetique[12].value()));
+  }
   ok &= l.shot(QStringLiteral("cinetique.png"));
 
   // The whole workbook, for the picture of the spreadsheet.
