@@ -1,10 +1,10 @@
-# cmake -DCMARK=<cmark> -DIN=<guide.md> -DOUT=<guide.html> -P guide-html.cmake
-# cmark writes the body; this wraps it into a page of its own, in French, readable on a
+# cmake -DCMARK_GFM=<cmark-gfm> -DIN=<guide.md> -DOUT=<guide.html> -P guide-html.cmake
+# cmark-gfm writes the body; this wraps it into a page of its own, in French, readable on a
 # projector as on a laptop.
-execute_process(COMMAND ${CMARK} --to html ${IN}
+execute_process(COMMAND ${CMARK_GFM} --to html --extension table ${IN}
                 OUTPUT_VARIABLE body RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "cmark failed on ${IN}: ${err}")
+  message(FATAL_ERROR "cmark-gfm failed on ${IN}: ${err}")
 endif()
 set(style "body{font-family:Roboto,'DejaVu Sans',sans-serif;max-width:58em;margin:2em auto;padding:0 1em;line-height:1.45;color:#222}
 img{max-width:100%;height:auto;border:1px solid #ccc}

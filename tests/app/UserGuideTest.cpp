@@ -110,7 +110,7 @@ TEST(UserGuideCandidates, TheBuildTreeComesBeforeTheInstalledGuide) {
 // The program run from its build tree finds the page made at build time, with its pictures.
 TEST(UserGuideCandidates, TheProgramInItsBuildTreeFindsTheGuideMadeThere) {
 #ifndef OCRELIS_GUIDE_BUILT
-  GTEST_SKIP() << "cmark was not found: no HTML guide in this build";
+  GTEST_SKIP() << "cmark-gfm was not found: no HTML guide in this build";
 #else
   const QString exeDir = QFileInfo(QStringLiteral(OCRELIS_APP)).absolutePath();
   const QString first = app::guideCandidates(exeDir).constFirst();
