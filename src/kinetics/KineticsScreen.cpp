@@ -194,7 +194,6 @@ void KineticsScreen::cinetique() {
     window.drawPromptBox(QStringLiteral("Insérez une cuve contenant le\nmélange réactionnel"), 60,
                          true);
     window.setMediaPicture(QStringLiteral("image_cuve"));
-    window.forceRedraw();
   }
   window.menuPanel()->hide();
   m_panel->move(38, m_ctx.state.pad_y);
@@ -287,7 +286,6 @@ void KineticsScreen::closeScreen() {
   window.clearMessages();
   window.statusBar()->setTimerVisible(false);
   window.setMediaPicture(QStringLiteral("image_intro"));
-  window.forceRedraw();
 }
 
 void KineticsScreen::onEnded(const QString& lastText) {

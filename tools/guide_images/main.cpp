@@ -28,6 +28,7 @@
 #include "simulator/VirtualPortLister.h"
 #include "simulator_ui/VirtualInstrumentWindow.h"
 #include "ui/Dialogs.h"
+#include "ui/InstrumentExchange.h"
 #include "ui/MainWindow.h"
 
 namespace {
@@ -110,7 +111,8 @@ class Lesson {
     }
     button->click();
     QTest::qWait(50);
-    return true;
+    // A measurement returns at once; its result comes with the instrument's reply.
+    return waitFor([&] { return !m_app.exchange().isBusy(); });
   }
 
   bool type(const QString& name, const QString& text, bool pressReturn = true) {
