@@ -113,8 +113,9 @@ void KineticsScreen::buildPanel() {
     // Four characters wide, within the room that the label's blanks leave before its unit: a
     // font with narrower blanks than the one the texts were laid out for must not hide the unit.
     const QString text = label->text();
-    const int unitX = kLabelX + QFontMetrics(label->font()).horizontalAdvance(
-                                    text.left(text.lastIndexOf(QLatin1Char(' ')) + 1));
+    const int unitX =
+        kLabelX + QFontMetrics(label->font())
+                      .horizontalAdvance(text.left(text.lastIndexOf(QLatin1Char(' ')) + 1));
     const int fourCharacters =
         QFontMetrics(valueFont).horizontalAdvance(QStringLiteral("0000")) + 26;
     spin->setFixedWidth(std::min(fourCharacters, unitX - kUnitGap - kSpinX));
@@ -206,29 +207,28 @@ void KineticsScreen::cinetique() {
 
 void KineticsScreen::demarrer_cinetique() {
   if (m_pending != Pending::None) return;
-  core::AppState& state = m_ctx.state;
-  if (!state.liste_absorbance_cinetique.empty()) {
+  // A stopped run still waiting for its last reply may yet leave a point: the deletion
+  // question is decided once it has ended, with the data it left (onFinished).
+  if (m_worker->isActive()) {
+    desactiver_btn_cinetique();
+    m_pending = Pending::Start;
+    return;
+  }
+  if (!m_ctx.state.liste_absorbance_cinetique.empty()) {
     if (!m_ctx.dialogs.question(&m_ctx.window, QStringLiteral("Supprimer"),
                                 QStringLiteral("Êtes-vous sûr de vouloir supprimer la cinétique "
                                                "actuelle ?"))) {
+      // A deferred Start showed the panel running; the data stay, and so does the panel.
+      activer_btn_cinetique();
       return;
     }
     m_ctx.window.tile(kExportTile)->hide();
-    m_pendingHidesTile = true;
-  }
-  desactiver_btn_cinetique();
-  if (m_worker->isActive()) {
-    m_pending = Pending::Start;
-    return;
   }
   startRun();
 }
 
 void KineticsScreen::startRun() {
   core::AppState& state = m_ctx.state;
-  // The end steps of a run this Start waited for showed the tile of the data it deletes.
-  if (m_pendingHidesTile) m_ctx.window.tile(kExportTile)->hide();
-  m_pendingHidesTile = false;
   desactiver_btn_cinetique();
   state.delai = m_delai->currentText().toInt();
   state.intervalle = m_intervalle->currentText().toInt();
@@ -258,7 +258,6 @@ void KineticsScreen::arret_cinetique() {
   m_worker->wakeRun();
   // A Start still waiting for the old worker is called off with the run.
   if (m_pending == Pending::Start) m_pending = Pending::None;
-  m_pendingHidesTile = false;
   activer_btn_cinetique();
   m_graph->connectEnlargedView();
   placeExportTile();
@@ -299,7 +298,7 @@ void KineticsScreen::onEnded(const QString& lastText) {
 void KineticsScreen::onFinished() {
   const Pending pending = m_pending;
   m_pending = Pending::None;
-  if (pending == Pending::Start) startRun();
+  if (pending == Pending::Start) demarrer_cinetique();
   if (pending == Pending::Return) closeScreen();
 }
 

@@ -1,0 +1,4 @@
+#include <plot/Figure.h>
+#include <vector>
+
+#include "QString"

@@ -1,0 +1,3 @@
+#include "Layout.h"
+
+#include "../ui/MainWindow.h"

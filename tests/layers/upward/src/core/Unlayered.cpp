@@ -1,0 +1,2 @@
+#include "../scratch/Notes.h"
+#include "../../outside.h"

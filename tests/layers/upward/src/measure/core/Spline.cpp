@@ -1,0 +1,2 @@
+#include "../../core/Layout.h"
+#include "measure/core/../Spectrum.h"
