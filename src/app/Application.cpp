@@ -19,6 +19,7 @@
 #include "app/DataFolders.h"
 #include "app/LinkSupervisor.h"
 #include "app/SessionKeeper.h"
+#include "app/UserGuide.h"
 #include "calibration/Calibration.h"
 #include "calibration/CalibrationTable.h"
 #include "calibration/LawScreen.h"
@@ -108,6 +109,10 @@ bool Application::startUp(const StartOptions& options, QString* error) {
   m_window->setFixedSize(fit.placement.width, fit.placement.height);
   m_window->move(fit.placement.x, fit.placement.y);
   m_window->setWindowIcon(QIcon(m_pictures->path(QStringLiteral("logo.ico"))));
+  new UserGuide(*m_window, m_dialogs,
+                options.guideFiles.isEmpty() ? guideCandidates(QApplication::applicationDirPath())
+                                             : options.guideFiles,
+                options.openUrl);
 
   m_menu = new ui::MainMenu(m_state, *m_window, *m_look, *m_pictures);
   m_menu->desactiver_btn_menu();

@@ -4,12 +4,15 @@
 #include <QObject>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "core/AppState.h"
+
+class QUrl;
 
 namespace ocrelis::ui {
 class Dialogs;
@@ -64,6 +67,10 @@ struct StartOptions {
   bool show = true;
   // Where the lesson is kept as it is measured (sessionFolder()); not kept when empty.
   QString sessionFolder;
+  // The HTML guide that F1 opens: the first of these files that exists (guideCandidates() when
+  // empty), opened by `openUrl` (the desktop's browser when empty).
+  QStringList guideFiles;
+  std::function<bool(const QUrl&)> openUrl;
 };
 
 // The application's data folder, where the session files are kept.

@@ -15,14 +15,37 @@ echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || {
   echo "the package's dependencies were not computed:"; dpkg-deb -f "$deb" Depends; exit 1; }
 
+# The description as apt shows it: the summary, then one paragraph that CMake did not split
+# with a ";", saying what a teacher gets.
+info=$(dpkg-deb -I "$deb")
+description=$(dpkg-deb -f "$deb" Description)
+for words in "Beer-Lambert" "instrument virtuel" "classeur" "guide de l'enseignant"; do
+  grep -qF "$words" <<<"$description" || {
+    echo "the package's description does not mention \"$words\":"; echo "$info"; exit 1; }
+done
+if grep -q '^ ;' <<<"$description"; then
+  echo "the package's description holds a line starting with \";\":"; echo "$info"; exit 1
+fi
+[[ $(grep -c '' <<<"$description") -eq 2 ]] || {
+  echo "the package's description is not a summary and one paragraph:"; echo "$info"; exit 1; }
+
 root="$scratch/root"
 dpkg -x "$deb" "$root"
 for f in usr/bin/ocrelis usr/share/ocrelis/images/logo.png usr/share/ocrelis/fonts/Roboto-Bold.ttf \
          usr/share/applications/io.github.ocrelis.Ocrelis.desktop \
          usr/share/metainfo/io.github.ocrelis.Ocrelis.metainfo.xml \
          usr/share/icons/hicolor/256x256/apps/io.github.ocrelis.Ocrelis.png \
-         usr/lib/udev/rules.d/60-ocrelis.rules; do
+         usr/lib/udev/rules.d/60-ocrelis.rules usr/share/doc/ocrelis/guide.html; do
   [[ -e "$root/$f" ]] || { echo "missing from the package: /$f"; exit 1; }
+done
+
+# Every picture the HTML guide shows is in the package beside it.
+guide="$root/usr/share/doc/ocrelis/guide.html"
+pictures=$(grep -o '<img src="[^"]*"' "$guide" | sed 's/<img src="//; s/"$//')
+[[ -n "$pictures" ]] || { echo "the HTML guide shows no picture"; exit 1; }
+for picture in $pictures; do
+  [[ -f "$root/usr/share/doc/ocrelis/$picture" ]] || {
+    echo "the HTML guide shows $picture, missing from the package"; exit 1; }
 done
 
 mkdir "$scratch/elsewhere"

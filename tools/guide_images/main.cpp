@@ -7,9 +7,10 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSpinBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -21,14 +22,16 @@
 #include "app/LinkSupervisor.h"
 #include "calibration/Calibration.h"
 #include "calibration/CalibrationGraph.h"
+#include "core/AppState.h"
 #include "kinetics/KineticsGraph.h"
 #include "kinetics/KineticsScreen.h"
 #include "plot/Figure.h"
+#include "plot/PlotCanvas.h"
 #include "plot/PlotWindow.h"
-#include "core/AppState.h"
 #include "simulator/VirtualInstrument.h"
 #include "simulator/VirtualInstrumentPort.h"
 #include "simulator/VirtualPortLister.h"
+#include "simulator_ui/VirtualInstrumentWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/InstrumentExchange.h"
 #include "ui/MainWindow.h"
@@ -60,11 +63,12 @@ class GuideDialogs final : public ocrelis::ui::Dialogs {
 
 class Lesson {
  public:
-  Lesson(ocrelis::app::Application& app, std::shared_ptr<ocrelis::simulator::VirtualInstrument> bench,
-         QDir out)
+  Lesson(ocrelis::app::Application& app,
+         std::shared_ptr<ocrelis::simulator::VirtualInstrument> bench, QDir out)
       : m_app(app), m_bench(std::move(bench)), m_out(std::move(out)) {}
 
   ocrelis::ui::MainWindow& window() { return *m_app.window(); }
+  const ocrelis::core::AppState& state() { return m_app.state(); }
 
   template <class T = QWidget>
   T* find(const QString& name) {
@@ -82,6 +86,25 @@ class Lesson {
       QTest::qWait(20);
     }
     return true;
+  }
+
+  // The pointer entering a button, as a user's does before a click: the menu's hover help.
+  void hover(const QString& name) {
+    if (auto* button = find<QPushButton>(name)) {
+      QEvent enter(QEvent::Enter);
+      QApplication::sendEvent(button, &enter);
+      QTest::qWait(30);
+    }
+  }
+
+  // The pointer resting over a point of a graph, in data coordinates: its hover annotation.
+  void point(ocrelis::plot::Figure& figure, QPointF data) {
+    ocrelis::plot::PlotCanvas& canvas = figure.canvas();
+    const QPoint at = canvas.mapFrom(&figure, figure.dataToPixel(data).toPoint());
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(canvas.mapToGlobal(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&canvas, &move);
+    QTest::qWait(50);
   }
 
   // Clicks an enabled button by its name; false when it is missing or disabled.
@@ -112,7 +135,25 @@ class Lesson {
   }
 
   ocrelis::app::Application& app() { return m_app; }
-  void put(CuvetteContent content) { m_bench->setContent(content); }
+  void put(CuvetteContent content) {
+    m_bench->setContent(content);
+    if (m_benchWindow) m_benchWindow->refresh();
+  }
+  void setBenchWindow(ocrelis::simulator_ui::VirtualInstrumentWindow* w) { m_benchWindow = w; }
+
+  // The virtual instrument's own window, alone.
+  bool shotBench(const QString& file) {
+    if (!m_benchWindow) return false;
+    m_benchWindow->refresh();
+    QTest::qWait(100);
+    const QString path = m_out.filePath(file);
+    if (!m_benchWindow->grab().save(path)) {
+      std::fprintf(stderr, "guide: cannot write %s\n", qPrintable(path));
+      return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+  }
   void setReactionSpeed(double factor) { m_bench->setReactionSpeed(factor); }
 
   // An enlarged view, pictured alone: `open` runs its window until the picture is taken.
@@ -145,7 +186,8 @@ class Lesson {
     QPixmap picture = main.grab();
     QPainter painter(&picture);
     for (QWidget* top : QApplication::topLevelWidgets()) {
-      if (top == &main || !top->isVisible() || top->objectName() == QStringLiteral("instrument_virtuel"))
+      if (top == &main || !top->isVisible() ||
+          top->objectName() == QStringLiteral("fenetre_instrument_virtuel"))
         continue;
       // Our secondary windows are centred on the screen, as the main window is; the offscreen
       // screen is smaller than the one laid out for, so centre them on the main window here.
@@ -167,12 +209,15 @@ class Lesson {
   ocrelis::app::Application& m_app;
   std::shared_ptr<ocrelis::simulator::VirtualInstrument> m_bench;
   QDir m_out;
+  ocrelis::simulator_ui::VirtualInstrumentWindow* m_benchWindow = nullptr;
 };
 
 bool runLesson(Lesson& l) {
   bool ok = true;
-  ok &= l.waitFor([&] { return l.find<QPushButton>(QStringLiteral("btn_zero")) &&
-                               l.find<QPushButton>(QStringLiteral("btn_zero"))->isVisible(); });
+  ok &= l.waitFor([&] {
+    return l.find<QPushButton>(QStringLiteral("btn_zero")) &&
+           l.find<QPushButton>(QStringLiteral("btn_zero"))->isVisible();
+  });
   ok &= l.shot(QStringLiteral("accueil.png"));
 
   l.put(CuvetteContent::solvent());
@@ -182,6 +227,7 @@ bool runLesson(Lesson& l) {
   l.put(CuvetteContent::standardNumber(4));
   ok &= l.click(QStringLiteral("btn_spectre"));
   ok &= l.shot(QStringLiteral("spectre.png"));
+  ok &= l.shotBench(QStringLiteral("instrument_virtuel.png"));
 
   // The wavelength dialog is pictured open, then the choice is made.
   QTimer::singleShot(300, [&] {
@@ -202,7 +248,8 @@ bool runLesson(Lesson& l) {
   ok &= l.click(QStringLiteral("btn_loi"));
   const char* concentrations[] = {"1e-6", "2e-6", "4e-6", "6e-6", "8e-6"};
   for (int i = 0; i < 5; ++i) {
-    ok &= l.type(QStringLiteral("saisie_tableau_%1").arg(i), QString::fromLatin1(concentrations[i]));
+    ok &=
+        l.type(QStringLiteral("saisie_tableau_%1").arg(i), QString::fromLatin1(concentrations[i]));
     l.put(CuvetteContent::standardNumber(i + 1));
     ok &= l.click(QStringLiteral("btn_tableau_%1").arg(i));
   }
@@ -215,21 +262,30 @@ bool runLesson(Lesson& l) {
                        [&] { l.app().calibration().graph().detacher_graphique_loi(); });
   ok &= l.click(QStringLiteral("btn_retour"));
 
-  // Kinetics: a run of 5 s intervals on the fading mixture, pictured after half a minute with
-  // the reaction sped up twenty times on the bench (the application's clock stays real).
+  // Kinetics: a run of 5 s intervals on the fading mixture for two minutes, with the reaction
+  // sped up eight times on the bench (the application's clock stays real), pictured after
+  // Stop, when the export tile is shown.
+  l.hover(QStringLiteral("btn_cinetique"));
   ok &= l.click(QStringLiteral("btn_cinetique"));
-  if (auto* interval = l.find<QSpinBox>(QStringLiteral("spin_box_intervalle"))) interval->setValue(0);
+  if (auto* interval = l.find<QSpinBox>(QStringLiteral("spin_box_intervalle")))
+    interval->setValue(0);
   if (auto* duration = l.find<QSpinBox>(QStringLiteral("spin_box_duree"))) duration->setValue(0);
-  l.setReactionSpeed(20.0);
+  l.setReactionSpeed(8.0);
   l.put(CuvetteContent::reactingMixture());
   ok &= l.click(QStringLiteral("btn_acquisition"));
-  QTest::qWait(31000);
-  ok &= l.shot(QStringLiteral("cinetique.png"));
+  QTest::qWait(121000);
   ok &= l.click(QStringLiteral("btn_stop"));
   ok &= l.waitFor([&] {
     auto* back = l.find<QPushButton>(QStringLiteral("btn_retour_cinetique"));
     return back && back->isVisible() && back->isEnabled();
   });
+  // The pointer on the point measured after one minute shows that point's values.
+  const ocrelis::core::AppState& state = l.state();
+  if (state.liste_temps_min.size() > 12) {
+    l.point(*l.window().kineticsPanel()->figure(),
+            QPointF(state.liste_temps_min[12], state.liste_absorbance_cinetique[12].value()));
+  }
+  ok &= l.shot(QStringLiteral("cinetique.png"));
   ok &= l.shotEnlarged(QStringLiteral("cinetique_agrandie.png"),
                        [&] { l.app().kinetics().graph().detacher_graphique_cinetique(); });
 
@@ -283,6 +339,9 @@ int main(int argc, char** argv) {
   app.createLink(lister).start();
 
   Lesson lesson(app, bench, out);
+  ocrelis::simulator_ui::VirtualInstrumentWindow benchWindow(bench);
+  benchWindow.show();
+  lesson.setBenchWindow(&benchWindow);
   const bool ok = runLesson(lesson);
   app.end();
   return ok ? 0 : 1;
