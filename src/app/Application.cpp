@@ -36,6 +36,7 @@
 #include "simulator_ui/VirtualInstrumentWindow.h"
 #include "ui/AppContext.h"
 #include "ui/Dialogs.h"
+#include "ui/InstrumentExchange.h"
 #include "ui/Look.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
@@ -116,8 +117,15 @@ bool Application::startUp(const StartOptions& options, QString* error) {
 }
 
 void Application::buildScreens() {
+  m_exchange = std::make_unique<ui::InstrumentExchange>(m_window.get());
+  // A reply that comes while the close confirmation is asked waits for its answer: "Non" lets
+  // the measurement finish, "Oui" ends the application without it.
+  connect(m_window.get(), &ui::MainWindow::closeConfirmationShown, m_exchange.get(),
+          &ui::InstrumentExchange::setHeld);
+  // First of the stoppers: the exchange lets go of the port before anything else needs it.
+  addStopper([this] { m_exchange->abandon(); });
   const ui::AppContext context{
-      m_state, *m_window, *m_menu, *m_look, *m_pictures, m_dialogs, [this] {
+      m_state, *m_window, *m_menu, *m_look, *m_pictures, m_dialogs, *m_exchange, [this] {
         if (m_linkLoss) m_linkLoss();
       }};
   m_zero = std::make_unique<measure::Zero>(context);
@@ -130,7 +138,7 @@ void Application::buildScreens() {
   m_menu->setAction(ui::MainMenu::Zero, [this] { m_zero->faire_le_blanc(); });
   m_menu->setAction(ui::MainMenu::Onde, [this] { m_wavelength->choix_longueur_onde(); });
   // From the main menu the value is only shown.
-  m_menu->setAction(ui::MainMenu::Absorbance, [this] { (void)m_absorbance->mesure_absorbance(); });
+  m_menu->setAction(ui::MainMenu::Absorbance, [this] { m_absorbance->mesure_absorbance(); });
   m_menu->setAction(ui::MainMenu::Spectre, [this] { m_spectrum->faire_le_spectre(); });
   m_calibration = std::make_unique<calibration::Calibration>(context, *m_absorbance);
   m_menu->setAction(ui::MainMenu::Loi, [this] { m_calibration->law().loi(); });
@@ -254,7 +262,8 @@ int runApplication(int argc, char** argv) {
   QString missing;
   StartOptions options;
   const QString exeDir = QCoreApplication::applicationDirPath();
-  options.imagesFolder = findDataFolder(QStringLiteral("images"), QStringLiteral("logo.png"), exeDir);
+  options.imagesFolder =
+      findDataFolder(QStringLiteral("images"), QStringLiteral("logo.png"), exeDir);
   options.fontsFolder =
       findDataFolder(QStringLiteral("fonts"), QStringLiteral("Roboto-Regular.ttf"), exeDir);
   if (!app.startUp(options, &missing)) {

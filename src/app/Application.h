@@ -38,6 +38,7 @@ namespace ocrelis::export_ {
 class ExportMenus;
 }
 namespace ocrelis::ui {
+class InstrumentExchange;
 class Look;
 class MainMenu;
 class MainWindow;
@@ -97,6 +98,7 @@ class Application : public QObject {
   const ui::Look& look() const { return *m_look; }
   const ui::Pictures& pictures() const { return *m_pictures; }
   ui::Dialogs& dialogs() const { return m_dialogs; }
+  ui::InstrumentExchange& exchange() const { return *m_exchange; }
   measure::Zero& zero() const { return *m_zero; }
   measure::WavelengthSelection& wavelength() const { return *m_wavelength; }
   measure::AbsorbanceMeasurement& absorbance() const { return *m_absorbance; }
@@ -118,6 +120,7 @@ class Application : public QObject {
   std::unique_ptr<ui::Look> m_look;
   std::unique_ptr<ui::MainWindow> m_window;
   ui::MainMenu* m_menu = nullptr;
+  std::unique_ptr<ui::InstrumentExchange> m_exchange;
   std::unique_ptr<measure::Zero> m_zero;
   std::unique_ptr<measure::WavelengthSelection> m_wavelength;
   std::unique_ptr<measure::AbsorbanceMeasurement> m_absorbance;

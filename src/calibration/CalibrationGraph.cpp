@@ -7,6 +7,7 @@
 #include "calibration/CuvetteX.h"
 #include "calibration/LawGraph.h"
 #include "calibration/LawScreen.h"
+#include "calibration/core/CalibrationResult.h"
 #include "calibration/core/LawPlot.h"
 #include "calibration/core/ProportionalModel.h"
 #include "core/AppState.h"
@@ -134,9 +135,16 @@ void CalibrationGraph::detacher_graphique_loi() {
                                     plot::PlotWindow::Show::Maximised);
   view->setObjectName(QStringLiteral("fenetre_graphique_loi"));
   view->setWindowIcon(QIcon(m_ctx.pictures.path(QStringLiteral("logo.ico"))));
+  std::vector<std::string> result;
+  if (plan.model) {
+    const auto r =
+        calibrationResult(state.liste_concentrations, state.liste_absorbances,
+                          plan.xReading ? std::optional<double>(plan.xReading->a) : std::nullopt);
+    if (r) result = resultLines(*r, state.unite);
+  }
   drawLawPlot(view->figure(), view->hoverCursor(), plan, kEnlargedLawStyle,
               QString::fromStdString(state.unite),
-              QString::fromStdString(state.longueur_onde_selection));
+              QString::fromStdString(state.longueur_onde_selection), result);
   view->runUntilClosed();
 }
 

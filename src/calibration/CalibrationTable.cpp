@@ -18,6 +18,7 @@
 #include "ui/Canvas.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageButton.h"
+#include "ui/InstrumentExchange.h"
 #include "ui/Look.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
@@ -236,19 +237,21 @@ void CalibrationTable::lecture_saisie(int i) {
 }
 
 void CalibrationTable::clique_bouton(int i) {
-  core::AppState& state = m_ctx.state;
+  // The window takes no input while an exchange runs; this guards calls from elsewhere.
+  if (m_ctx.exchange.isBusy()) return;
   desactive_btn_tableau();
   m_cal.law().desactive_menu_loi();
-  const std::optional<core::Absorbance> a = m_measurement.mesure_absorbance();
-  // A lost link has run the shutdown: nothing of the table changes.
-  if (!a) return;
-  m_absTexts[i]->setText(QString::fromStdString(core::threeDecimalsText(a->value())));
-  state.absorbances[i] = *a;
-  active_btn_tableau();
-  m_cal.law().active_menu_loi();
-  if (state.affichage_graphique_loi) m_cal.graph().afficher_graphique_loi();
-  // An invalid entry leaves the graph buttons enabled, as the law menu was just enabled.
-  if (valide_tableau()) enableGraphButtonsByPairs();
+  // A lost link runs the shutdown instead of this: nothing of the table changes.
+  m_measurement.mesure_absorbance([this, i](core::Absorbance a) {
+    core::AppState& state = m_ctx.state;
+    m_absTexts[i]->setText(QString::fromStdString(core::threeDecimalsText(a.value())));
+    state.absorbances[i] = a;
+    active_btn_tableau();
+    m_cal.law().active_menu_loi();
+    if (state.affichage_graphique_loi) m_cal.graph().afficher_graphique_loi();
+    // An invalid entry leaves the graph buttons enabled, as the law menu was just enabled.
+    if (valide_tableau()) enableGraphButtonsByPairs();
+  });
 }
 
 void CalibrationTable::desactive_btn_tableau() {

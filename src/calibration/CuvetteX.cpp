@@ -14,6 +14,7 @@
 #include "core/AppState.h"
 #include "measure/AbsorbanceMeasurement.h"
 #include "ui/Canvas.h"
+#include "ui/InstrumentExchange.h"
 #include "ui/Look.h"
 #include "ui/Pictures.h"
 
@@ -21,7 +22,7 @@ namespace ocrelis::calibration {
 
 namespace {
 const QColor kLine{0x64, 0x64, 0x64};  // #646464
-const QColor kInk{0x40, 0x40, 0x40};  // #404040
+const QColor kInk{0x40, 0x40, 0x40};   // #404040
 // Column 1 of the table frame, 4 px right of the 850-px table canvas.
 constexpr int kColumnX = 850 + 4;
 }  // namespace
@@ -80,25 +81,27 @@ bool CuvetteX::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CuvetteX::clique_btn_cuveX() {
-  core::AppState& state = m_ctx.state;
-  state.ajouter_valeur_cuveX = true;
+  // The window takes no input while an exchange runs; this guards calls from elsewhere.
+  if (m_ctx.exchange.isBusy()) return;
+  m_ctx.state.ajouter_valeur_cuveX = true;
   m_cal.table().desactive_btn_tableau();
   m_cal.law().desactive_menu_loi();
-  const std::optional<core::Absorbance> a = m_measurement.mesure_absorbance();
-  // The link-loss shutdown has run: nothing more.
-  if (!a) return;
-  state.valeur_abs_cuveX = *a;
-  m_absorbance->setText(QString::fromStdString(core::threeDecimalsText(a->value())));
-  m_concentration->setText({});
-  m_cal.table().active_btn_tableau();
-  m_cal.law().active_menu_loi();
-  if (state.liste_concentrations.empty() || state.liste_absorbances.empty())
-    m_cal.law().desactive_btn_graphique();
-  if (state.afficher_modelisation) {
-    // Off and on again: that drawing reads X off the model and records it.
-    state.afficher_modelisation = false;
-    m_cal.graph().modelisation();
-  }
+  // The link-loss shutdown runs instead of this when the exchange fails.
+  m_measurement.mesure_absorbance([this](core::Absorbance a) {
+    core::AppState& state = m_ctx.state;
+    state.valeur_abs_cuveX = a;
+    m_absorbance->setText(QString::fromStdString(core::threeDecimalsText(a.value())));
+    m_concentration->setText({});
+    m_cal.table().active_btn_tableau();
+    m_cal.law().active_menu_loi();
+    if (state.liste_concentrations.empty() || state.liste_absorbances.empty())
+      m_cal.law().desactive_btn_graphique();
+    if (state.afficher_modelisation) {
+      // Off and on again: that drawing reads X off the model and records it.
+      state.afficher_modelisation = false;
+      m_cal.graph().modelisation();
+    }
+  });
 }
 
 void CuvetteX::menu_context_cuveX(QPoint globalPos) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "calibration/LawResultBox.h"
 #include "calibration/core/ProportionalModel.h"
 #include "plot/Figure.h"
 #include "plot/HoverCursor.h"
@@ -32,7 +33,8 @@ std::vector<QPointF> toPoints(const std::vector<DataPoint>& points) {
 }  // namespace
 
 void drawLawPlot(plot::Figure& figure, plot::HoverCursor& cursor, const LawPlot& plan,
-                 const LawStyle& style, const QString& unit, const QString& wavelength) {
+                 const LawStyle& style, const QString& unit, const QString& wavelength,
+                 const std::vector<std::string>& resultLines) {
   figure.clear();
   figure.setXLabel(QStringLiteral("Concentration (") + unit + QLatin1Char(')'), kLabelPt, true,
                    style.labelPadPt);
@@ -57,6 +59,8 @@ void drawLawPlot(plot::Figure& figure, plot::HoverCursor& cursor, const LawPlot&
       figure.addPolyline(line, plot::LineStyle{kBlue, kModelLineWidthPt, Qt::SolidLine});
       cursor.addTarget(plot::HoverCursor::TargetKind::Polyline, line);
     }
+    // Placed before the equation box is added, so that the equation stays on top.
+    if (!resultLines.empty()) addLawResultBox(figure, plan, style, resultLines);
     plot::TextBoxStyle box;
     box.sizePt = style.equationPt;
     box.bold = true;

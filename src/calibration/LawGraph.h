@@ -2,6 +2,8 @@
 
 #include <QPointF>
 #include <QString>
+#include <string>
+#include <vector>
 
 #include "calibration/core/LawPlot.h"
 
@@ -32,8 +34,10 @@ inline constexpr double kEnlargedDpi = 144.0;
 
 // Clears the figure and draws the plan: labels, title, the points, ranges, grid, and as the
 // plan says the model line, the equation box and the X reading; the hover cursor then reacts
-// to every element drawn. Renders once at the end.
+// to every element drawn. With the model, result lines add a box of their own where it hides
+// nothing. Renders once at the end.
 void drawLawPlot(plot::Figure& figure, plot::HoverCursor& cursor, const LawPlot& plan,
-                 const LawStyle& style, const QString& unit, const QString& wavelength);
+                 const LawStyle& style, const QString& unit, const QString& wavelength,
+                 const std::vector<std::string>& resultLines = {});
 
 }  // namespace ocrelis::calibration

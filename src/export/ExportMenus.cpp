@@ -112,7 +112,7 @@ void ExportMenus::creation_excel() {
   request.title = QStringLiteral("Sélectionner un fichier");
   request.initialFolder = QStringLiteral("/");
   request.types = {{QStringLiteral("Excel"), QStringLiteral(".xlsx")},
-                   {QStringLiteral("Tous les fichiers"), QStringLiteral("*")}};
+                   {QStringLiteral("Tous les fichiers"), QStringLiteral("*.*")}};
   request.defaultExtension = QStringLiteral(".xlsx");
   const QString path = m_ctx.dialogs.saveFile(&m_ctx.window, request);
   if (path.isEmpty()) return;

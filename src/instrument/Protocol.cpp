@@ -43,6 +43,14 @@ std::vector<std::string_view> splitFields(std::string_view line) {
   return fields;
 }
 
+// "byte 0xNN is not ASCII": a byte from 0x80 up is not UTF-8 on its own, so the link is
+// talking nonsense.
+std::string notAscii(unsigned char byte) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(byte));
+  return std::string("byte ") + hex + " is not ASCII";
+}
+
 milliseconds remaining(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
   return left.count() > 0 ? left : milliseconds(0);
@@ -112,6 +120,13 @@ std::optional<std::vector<double>> readReplyNumbers(platform::InstrumentPort& po
         reportPort(error, status, port, "cannot read a reply line");
         return std::nullopt;
       }
+      // Every line read counts, an older one or an ignored field included.
+      for (const char c : line) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+          report(error, PortStatus::Error, notAscii(static_cast<unsigned char>(c)));
+          return std::nullopt;
+        }
+      }
       last = std::move(line);
     } while (port.bytesAvailable() > 0);
 
@@ -152,9 +167,7 @@ std::optional<char> awaitByte(platform::InstrumentPort& port, std::string_view a
       return std::nullopt;
     }
     if (byte >= 0x80) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned>(byte));
-      report(error, PortStatus::Error, std::string("byte ") + hex + " is not ASCII");
+      report(error, PortStatus::Error, notAscii(byte));
       return std::nullopt;
     }
     const char c = static_cast<char>(byte);

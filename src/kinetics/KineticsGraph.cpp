@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "core/AppState.h"
+#include "kinetics/KineticsResultBox.h"
+#include "kinetics/core/KineticsModel.h"
 #include "kinetics/core/TimeTexts.h"
 #include "plot/Figure.h"
 #include "plot/HoverCursor.h"
@@ -18,6 +20,7 @@ namespace {
 constexpr double kLabelPt = 14.0;
 const QColor kTitleColour(0x00, 0x70, 0xc0);
 const QColor kLineColour(Qt::red);
+const QColor kFitColour(0x00, 0x70, 0xc0);
 const QColor kHoverBox(0x49, 0xD9, 0x07);
 constexpr double kHoverOpacity = 0.9;
 
@@ -32,7 +35,7 @@ double kineticsScaleMax(const std::vector<core::Absorbance>& absorbances) {
 void drawKinetics(plot::Figure& figure, plot::HoverCursor& cursor, const KineticsStyle& style,
                   const std::vector<double>& minutes,
                   const std::vector<core::Absorbance>& absorbances, int durationMinutes,
-                  const QString& absorbanceLabel) {
+                  const QString& absorbanceLabel, const std::vector<QPointF>& fittedCurve) {
   figure.clear();
   const std::size_t n = std::min(minutes.size(), absorbances.size());
   std::vector<QPointF> points;
@@ -44,6 +47,10 @@ void drawKinetics(plot::Figure& figure, plot::HoverCursor& cursor, const Kinetic
   figure.setTitle(QStringLiteral("Cinétique"), style.titlePt, true, kTitleColour, style.titlePadPt);
   if (!points.empty()) {
     figure.addPolyline(points, plot::LineStyle{kLineColour, style.lineWidthPt, Qt::SolidLine});
+  }
+  if (!fittedCurve.empty()) {
+    figure.addPolylineUnder(fittedCurve,
+                            plot::LineStyle{kFitColour, style.lineWidthPt, Qt::DashLine});
   }
   figure.setXRange(0.0, durationMinutes);
   figure.setYRange(0.0, style.headroom * kineticsScaleMax(absorbances));
@@ -90,10 +97,17 @@ void KineticsGraph::detacher_graphique_cinetique() {
                                     kEnlargedKineticsStyle.dpi, plot::PlotWindow::Show::Maximised);
   view->setObjectName(QStringLiteral("fenetre_cinetique"));
   view->setWindowIcon(QIcon(m_ctx.pictures.path(QStringLiteral("logo.ico"))));
+  const std::optional<KineticsModel> model = kineticsModel(minutes, absorbances);
+  std::vector<QPointF> curve;
+  if (model) {
+    for (const auto& [t, a] : modelCurve(*model)) curve.emplace_back(t, a);
+  }
   drawKinetics(
       view->figure(), view->hoverCursor(), kEnlargedKineticsStyle, minutes, absorbances,
       state.duree_totale.value_or(20),
-      QStringLiteral("Absorbance à ") + QString::fromStdString(state.longueur_onde_selection));
+      QStringLiteral("Absorbance à ") + QString::fromStdString(state.longueur_onde_selection),
+      curve);
+  addKineticsResultBox(view->figure(), model, minutes, absorbances, curve);
   view->runUntilClosed();
 }
 

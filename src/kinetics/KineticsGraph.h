@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <vector>
 
@@ -33,11 +34,12 @@ inline constexpr KineticsStyle kEnlargedKineticsStyle{8.0, 6.0, 144.0, 2.0, 1.2,
 double kineticsScaleMax(const std::vector<core::Absorbance>& absorbances);
 
 // Rebuilds the figure with the points joined by a red line, the axes from 0 to the duration
-// and from 0 to headroom x M, labels, title, grid and the hover cursor on the line.
+// and from 0 to headroom x M, labels, title, grid and the hover cursor on the line. A fitted
+// curve, when given, is drawn dashed under the red line; the cursor ignores it.
 void drawKinetics(plot::Figure& figure, plot::HoverCursor& cursor, const KineticsStyle& style,
                   const std::vector<double>& minutes,
                   const std::vector<core::Absorbance>& absorbances, int durationMinutes,
-                  const QString& absorbanceLabel);
+                  const QString& absorbanceLabel, const std::vector<QPointF>& fittedCurve = {});
 
 // The embedded kinetics graph and its enlarged view. GUI thread only.
 class KineticsGraph {

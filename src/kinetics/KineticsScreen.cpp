@@ -206,7 +206,6 @@ void KineticsScreen::cinetique() {
     window.drawPromptBox(QStringLiteral("Insérez une cuve contenant le\nmélange réactionnel"), 60,
                          true);
     window.setMediaPicture(QStringLiteral("image_cuve"));
-    window.forceRedraw();
   }
   window.menuPanel()->hide();
   m_panel->move(38, m_ctx.state.pad_y);
@@ -219,29 +218,28 @@ void KineticsScreen::cinetique() {
 
 void KineticsScreen::demarrer_cinetique() {
   if (m_pending != Pending::None) return;
-  core::AppState& state = m_ctx.state;
-  if (!state.liste_absorbance_cinetique.empty()) {
+  // A stopped run still waiting for its last reply may yet leave a point: the deletion
+  // question is decided once it has ended, with the data it left (onFinished).
+  if (m_worker->isActive()) {
+    desactiver_btn_cinetique();
+    m_pending = Pending::Start;
+    return;
+  }
+  if (!m_ctx.state.liste_absorbance_cinetique.empty()) {
     if (!m_ctx.dialogs.question(&m_ctx.window, QStringLiteral("Supprimer"),
                                 QStringLiteral("Êtes-vous sûr de vouloir supprimer la cinétique "
                                                "actuelle ?"))) {
+      // A deferred Start showed the panel running; the data stay, and so does the panel.
+      activer_btn_cinetique();
       return;
     }
     m_ctx.window.tile(kExportTile)->hide();
-    m_pendingHidesTile = true;
-  }
-  desactiver_btn_cinetique();
-  if (m_worker->isActive()) {
-    m_pending = Pending::Start;
-    return;
   }
   startRun();
 }
 
 void KineticsScreen::startRun() {
   core::AppState& state = m_ctx.state;
-  // The end steps of a run this Start waited for showed the tile of the data it deletes.
-  if (m_pendingHidesTile) m_ctx.window.tile(kExportTile)->hide();
-  m_pendingHidesTile = false;
   desactiver_btn_cinetique();
   state.delai = m_delai->currentText().toInt();
   state.intervalle = m_intervalle->currentText().toInt();
@@ -270,7 +268,6 @@ void KineticsScreen::arret_cinetique() {
   m_worker->wakeRun();
   // A Start still waiting for the old worker is called off with the run.
   if (m_pending == Pending::Start) m_pending = Pending::None;
-  m_pendingHidesTile = false;
   activer_btn_cinetique();
   m_graph->connectEnlargedView();
   placeExportTile();
@@ -298,7 +295,6 @@ void KineticsScreen::closeScreen() {
   window.clearMessages();
   window.statusBar()->setTimerVisible(false);
   window.setMediaPicture(QStringLiteral("image_intro"));
-  window.forceRedraw();
 }
 
 void KineticsScreen::onEnded(const QString& lastText) {
@@ -312,7 +308,7 @@ void KineticsScreen::onEnded(const QString& lastText) {
 void KineticsScreen::onFinished() {
   const Pending pending = m_pending;
   m_pending = Pending::None;
-  if (pending == Pending::Start) startRun();
+  if (pending == Pending::Start) demarrer_cinetique();
   if (pending == Pending::Return) closeScreen();
 }
 

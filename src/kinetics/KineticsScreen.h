@@ -68,7 +68,6 @@ class KineticsScreen : public QObject {
   ui::ImageButton* m_stop = nullptr;
   ui::ImageButton* m_return = nullptr;
   Pending m_pending = Pending::None;
-  bool m_pendingHidesTile = false;
 };
 
 }  // namespace ocrelis::kinetics

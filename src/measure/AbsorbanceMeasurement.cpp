@@ -3,13 +3,15 @@
 #include "core/AppState.h"
 #include "instrument/Protocol.h"
 #include "ui/InfoBar.h"
+#include "ui/InstrumentExchange.h"
 #include "ui/Look.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 
 namespace ocrelis::measure {
 
-std::optional<core::Absorbance> AbsorbanceMeasurement::mesure_absorbance() {
+bool AbsorbanceMeasurement::mesure_absorbance(Measured measured) {
+  if (m_ctx.exchange.isBusy()) return false;
   core::AppState& state = m_ctx.state;
   ui::MainWindow& window = m_ctx.window;
   m_ctx.menu.desactiver_btn_menu();
@@ -17,10 +19,6 @@ std::optional<core::Absorbance> AbsorbanceMeasurement::mesure_absorbance() {
   window.clearMessages();
   state.survol_btn = false;
 
-  if (!instrument::sendCommand(*state.port_serie, "absorbance")) {
-    m_ctx.linkLoss();
-    return std::nullopt;
-  }
   window.infoBar()->setStatus(QStringLiteral("Mesure en cours..."));
   window.drawPromptBox(QStringLiteral("Mesure de l'absorbance A"), 100, false);
   const QStringList tags{QString::fromLatin1(ui::Canvas::kMessage)};
@@ -32,20 +30,27 @@ std::optional<core::Absorbance> AbsorbanceMeasurement::mesure_absorbance() {
       Qt::AlignLeft);
   window.setMediaPicture(QStringLiteral("mesure_cuve"));
   ui::CanvasText* value = window.drawValueText(QStringLiteral("-.---"));
-  window.forceRedraw();
 
-  // Only the first number of the line counts.
-  const auto numbers = instrument::readReplyNumbers(*state.port_serie, 1);
-  if (!numbers) {
-    m_ctx.linkLoss();
-    return std::nullopt;
-  }
-  const core::Absorbance absorbance = core::absorbanceFromReading(numbers->front());
-  window.infoBar()->setText(QStringLiteral("Mesure terminée !"));
-  value->setText(QString::fromStdString(core::threeDecimalsText(absorbance.value())));
-  window.forceRedraw();
-  m_ctx.menu.activer_btn_menu();
-  return absorbance;
+  auto work = [](platform::InstrumentPort& port) -> ui::InstrumentExchange::Reply {
+    if (!instrument::sendCommand(port, "absorbance")) return std::nullopt;
+    // Only the first number of the line counts.
+    return instrument::readReplyNumbers(port, 1);
+  };
+  return m_ctx.exchange.start(
+      state.port_serie.get(), work,
+      [this, value, measured = std::move(measured)](ui::InstrumentExchange::Reply reply) {
+        if (!reply) {
+          m_ctx.linkLoss();
+          return;
+        }
+        const core::Absorbance absorbance = core::absorbanceFromReading(reply->front());
+        m_ctx.window.infoBar()->setText(QStringLiteral("Mesure terminée !"));
+        if (m_ctx.window.showsMessage(value)) {
+          value->setText(QString::fromStdString(core::threeDecimalsText(absorbance.value())));
+        }
+        m_ctx.menu.activer_btn_menu();
+        if (measured) measured(absorbance);
+      });
 }
 
 }  // namespace ocrelis::measure

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <functional>
 
 #include "core/Absorbance.h"
 #include "ui/AppContext.h"
@@ -10,11 +10,15 @@ namespace ocrelis::measure {
 // One absorbance at the selected wavelength, shown large on the media panel.
 class AbsorbanceMeasurement {
  public:
+  using Measured = std::function<void(core::Absorbance)>;
+
   explicit AbsorbanceMeasurement(ui::AppContext context) : m_ctx(std::move(context)) {}
 
   // The action of btn_absorbance, and the measurement of the calibration table's cuvettes.
-  // nullopt when the exchange failed: the link-loss shutdown has run and the caller stops.
-  std::optional<core::Absorbance> mesure_absorbance();
+  // Returns once the waiting screen is drawn. `measured` gets the value once it is shown; it
+  // is not called when the exchange failed (the link-loss shutdown has run instead) or when
+  // another exchange is still under way (then nothing starts: false).
+  bool mesure_absorbance(Measured measured = {});
 
  private:
   ui::AppContext m_ctx;

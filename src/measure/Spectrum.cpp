@@ -10,6 +10,7 @@
 #include "plot/Figure.h"
 #include "plot/HoverCursor.h"
 #include "ui/InfoBar.h"
+#include "ui/InstrumentExchange.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
@@ -30,29 +31,36 @@ Spectrum::Spectrum(ui::AppContext context, SpectrumTools& tools)
 }
 
 void Spectrum::faire_le_spectre() {
+  if (m_ctx.exchange.isBusy()) return;
   core::AppState& state = m_ctx.state;
   ui::MainWindow& window = m_ctx.window;
   m_ctx.menu.desactiver_btn_menu();
   window.clearMessages();
   state.survol_btn = false;
 
-  if (!instrument::sendCommand(*state.port_serie, "spectre")) {
-    m_ctx.linkLoss();
-    return;
-  }
   // A graph left on view by an earlier spectrum stays on view while this one is measured.
   window.setMediaPicture(QStringLiteral("image_cuve"));
   window.infoBar()->setStatus(QStringLiteral("Mesure en cours..."));
-  window.forceRedraw();
 
   const std::size_t n = state.liste_longueurs_onde.size();
-  const auto numbers = instrument::readReplyNumbers(*state.port_serie, n);
-  if (!numbers) {
-    m_ctx.linkLoss();
-    return;
-  }
+  auto work = [n](platform::InstrumentPort& port) -> ui::InstrumentExchange::Reply {
+    if (!instrument::sendCommand(port, "spectre")) return std::nullopt;
+    return instrument::readReplyNumbers(port, n);
+  };
+  m_ctx.exchange.start(state.port_serie.get(), work, [this](ui::InstrumentExchange::Reply reply) {
+    if (!reply) {
+      m_ctx.linkLoss();
+      return;
+    }
+    showSpectrum(*reply);
+  });
+}
+
+void Spectrum::showSpectrum(const std::vector<double>& numbers) {
+  core::AppState& state = m_ctx.state;
+  ui::MainWindow& window = m_ctx.window;
   window.clearMessages();
-  state.liste_absorbances_spectre = spectrumAbsorbances(*numbers, n);
+  state.liste_absorbances_spectre = spectrumAbsorbances(numbers, state.liste_longueurs_onde.size());
 
   ui::GraphPanel* panel = window.spectrumPanel();
   panel->showAt(QPoint(446, state.pad_y), QPoint(30, 5));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <vector>
 
 #include "ui/AppContext.h"
 
@@ -17,13 +18,15 @@ class Spectrum {
  public:
   Spectrum(ui::AppContext context, SpectrumTools& tools);
 
-  // The action of btn_spectre. Holds the GUI thread until the reply (or its time limit).
+  // The action of btn_spectre. Returns once the waiting screen is drawn; the graph (or the
+  // link-loss shutdown) comes with the reply.
   void faire_le_spectre();
 
   // The background picture of the last spectrum drawn (null before the first).
   const QImage& background() const { return m_background; }
 
  private:
+  void showSpectrum(const std::vector<double>& numbers);
   void placeTiles();
 
   ui::AppContext m_ctx;

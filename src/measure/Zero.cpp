@@ -3,12 +3,15 @@
 #include "core/AppState.h"
 #include "instrument/Protocol.h"
 #include "ui/InfoBar.h"
+#include "ui/InstrumentExchange.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 
 namespace ocrelis::measure {
 
 void Zero::faire_le_blanc() {
+  // The main window takes no input while an exchange runs; this guards calls from elsewhere.
+  if (m_ctx.exchange.isBusy()) return;
   core::AppState& state = m_ctx.state;
   ui::MainWindow& window = m_ctx.window;
   m_ctx.menu.desactiver_btn_menu();
@@ -16,25 +19,30 @@ void Zero::faire_le_blanc() {
   window.hideSpectrumGraph();
   state.survol_btn = false;
 
-  if (!instrument::sendCommand(*state.port_serie, "blanc")) {
-    m_ctx.linkLoss();
-    return;
-  }
+  // The waiting screen is drawn before the exchange starts, so it shows even when the
+  // acknowledgement comes at once.
   window.setMediaPicture(QStringLiteral("mesure_blanc"));
   window.drawPromptBox(QStringLiteral("Réglage du zéro"), 160, false);
   ui::CanvasText* value = window.drawValueText(QStringLiteral("-.---"));
   window.infoBar()->setStatus(QStringLiteral("Mesure en cours..."));
-  window.forceRedraw();
 
-  // Bytes before the first "A" (the end of an earlier reply) are dropped.
-  if (!instrument::awaitByte(*state.port_serie, "A")) {
-    m_ctx.linkLoss();
-    return;
-  }
-  window.infoBar()->setStatus(QStringLiteral("Le réglage du zéro est terminé !"));
-  value->setText(QStringLiteral("0.000"));
-  state.blanc = true;
-  m_ctx.menu.activer_btn_menu();
+  auto work = [](platform::InstrumentPort& port) -> ui::InstrumentExchange::Reply {
+    if (!instrument::sendCommand(port, "blanc")) return std::nullopt;
+    // Bytes before the first "A" (the end of an earlier reply) are dropped.
+    if (!instrument::awaitByte(port, "A")) return std::nullopt;
+    return std::vector<double>{};
+  };
+  m_ctx.exchange.start(
+      state.port_serie.get(), work, [this, value](ui::InstrumentExchange::Reply reply) {
+        if (!reply) {
+          m_ctx.linkLoss();
+          return;
+        }
+        m_ctx.window.infoBar()->setStatus(QStringLiteral("Le réglage du zéro est terminé !"));
+        if (m_ctx.window.showsMessage(value)) value->setText(QStringLiteral("0.000"));
+        m_ctx.state.blanc = true;
+        m_ctx.menu.activer_btn_menu();
+      });
 }
 
 }  // namespace ocrelis::measure

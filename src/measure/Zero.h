@@ -9,7 +9,8 @@ class Zero {
  public:
   explicit Zero(ui::AppContext context) : m_ctx(std::move(context)) {}
 
-  // The action of btn_zero. Holds the GUI thread until the acknowledgement (or its time limit).
+  // The action of btn_zero. Returns once the waiting screen is drawn; the acknowledgement (or
+  // the link-loss shutdown) comes later through the exchange.
   void faire_le_blanc();
 
  private:

@@ -232,6 +232,14 @@ void Figure::addPolyline(const std::vector<QPointF>& points, const LineStyle& st
   setCurveData(curve, points);
 }
 
+void Figure::addPolylineUnder(const std::vector<QPointF>& points, const LineStyle& style) {
+  static const QString kUnder = QStringLiteral("under");
+  if (!m_canvas->layer(kUnder))
+    m_canvas->addLayer(kUnder, m_canvas->layer(QStringLiteral("grid")), QCustomPlot::limAbove);
+  addPolyline(points, style);
+  m_canvas->plottable(m_canvas->plottableCount() - 1)->setLayer(kUnder);
+}
+
 void Figure::addTextBox(const QString& text, QPointF figureFraction, const TextBoxStyle& style) {
   new TextBoxItem(m_canvas, text, figureFraction, fontOf(style.sizePt, style.bold), style, pt(1.0));
 }

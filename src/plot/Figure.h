@@ -59,6 +59,8 @@ class Figure : public QWidget {
   void addMarkers(const std::vector<QPointF>& points, const MarkerStyle& style);
   // Non-finite points break the line.
   void addPolyline(const std::vector<QPointF>& points, const LineStyle& style);
+  // A line drawn under every plottable (and above the grid), whenever it is added.
+  void addPolylineUnder(const std::vector<QPointF>& points, const LineStyle& style);
   // A text box whose baseline starts at (fx, fy), fractions of the figure from its
   // lower-left corner.
   void addTextBox(const QString& text, QPointF figureFraction, const TextBoxStyle& style);

@@ -20,23 +20,30 @@ TextBoxItem::TextBoxItem(QCustomPlot* plot, const QString& text, QPointF figureF
 
 double TextBoxItem::selectTest(const QPointF&, bool, QVariant*) const { return -1; }
 
-void TextBoxItem::draw(QCPPainter* painter) {
-  const QPointF baseline = m_anchor->pixelPosition();
-  const QFontMetricsF metrics(m_font);
-  const QStringList lines = m_text.split(QLatin1Char('\n'));
+QRectF TextBoxItem::boxRect(const QString& text, const QFont& font, const TextBoxStyle& style,
+                            double pixelsPerPoint, QPointF baseline) {
+  const QFontMetricsF metrics(font);
+  const QStringList lines = text.split(QLatin1Char('\n'));
   double width = 0;
   for (const QString& line : lines) width = std::max(width, metrics.horizontalAdvance(line));
   // The anchor is the baseline of the last line, as for a single-line label.
   const double top = baseline.y() - metrics.ascent() - (lines.size() - 1) * metrics.lineSpacing();
   const QRectF textRect(baseline.x(), top, width,
                         metrics.height() + (lines.size() - 1) * metrics.lineSpacing());
+  const double pad = style.paddingPt * pixelsPerPoint;
+  return textRect.adjusted(-pad, -pad, pad, pad);
+}
+
+void TextBoxItem::draw(QCPPainter* painter) {
+  const QRectF box = boxRect(m_text, m_font, m_style, m_pixelsPerPoint, m_anchor->pixelPosition());
   const double pad = m_style.paddingPt * m_pixelsPerPoint;
+  const QRectF textRect = box.adjusted(pad, pad, -pad, -pad);
   const double radius = m_style.cornerRadiusPt * m_pixelsPerPoint;
 
   painter->setAntialiasing(true);
   painter->setPen(QPen(m_style.edgeColour, m_style.edgeWidthPt * m_pixelsPerPoint));
   painter->setBrush(m_style.fillColour);
-  painter->drawRoundedRect(textRect.adjusted(-pad, -pad, pad, pad), radius, radius);
+  painter->drawRoundedRect(box, radius, radius);
   painter->setFont(m_font);
   painter->setPen(m_style.textColour);
   painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, m_text);

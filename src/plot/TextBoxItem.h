@@ -17,6 +17,11 @@ class TextBoxItem : public QCPAbstractItem {
   TextBoxItem(QCustomPlot* plot, const QString& text, QPointF figureFraction, const QFont& font,
               const TextBoxStyle& style, double pixelsPerPoint);
 
+  // The box drawn around `text` whose last line's baseline starts at `baseline` (pixels),
+  // as draw() paints it.
+  static QRectF boxRect(const QString& text, const QFont& font, const TextBoxStyle& style,
+                        double pixelsPerPoint, QPointF baseline);
+
   QString text() const { return m_text; }
   double selectTest(const QPointF& pos, bool onlySelectable,
                     QVariant* details = nullptr) const override;

@@ -11,6 +11,7 @@ struct AppState;
 }
 namespace ocrelis::ui {
 
+class InstrumentExchange;
 class Look;
 class MainMenu;
 class MainWindow;
@@ -25,6 +26,8 @@ struct AppContext {
   const Look& look;
   const Pictures& pictures;
   ui::Dialogs& dialogs;
+  // Every exchange with the instrument outside the kinetic run goes through it.
+  InstrumentExchange& exchange;
   std::function<void()> linkLoss;
 };
 

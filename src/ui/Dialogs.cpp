@@ -25,10 +25,7 @@ void QtDialogs::information(QWidget* parent, const QString& title, const QString
 
 QString QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request) {
   QStringList filters;
-  for (const auto& type : request.types) {
-    filters
-        << QStringLiteral("%1 (*%2)").arg(type.name, type.extension == "*" ? "" : type.extension);
-  }
+  for (const auto& type : request.types) filters << nameFilter(type);
   QFileDialog dialog(parent, request.title, request.initialFolder);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setNameFilters(filters);
@@ -42,11 +39,19 @@ QString QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request) {
                               request.defaultExtension);
 }
 
+QString nameFilter(const Dialogs::FileType& type) {
+  const QString pattern =
+      type.extension.startsWith('*') ? type.extension : QStringLiteral("*") + type.extension;
+  return QStringLiteral("%1 (%2)").arg(type.name, pattern);
+}
+
 QString withDefaultExtension(const QString& path, const QString& selectedExtension,
                              const QString& defaultExtension) {
   if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty()) return path;
-  const QString ext = selectedExtension.isEmpty() || selectedExtension == "*" ? defaultExtension
-                                                                              : selectedExtension;
+  // A pattern for any file ("*", "*.*") gives no extension of its own.
+  const QString ext = selectedExtension.isEmpty() || selectedExtension.startsWith('*')
+                          ? defaultExtension
+                          : selectedExtension;
   return path + ext;
 }
 

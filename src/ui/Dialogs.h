@@ -13,7 +13,7 @@ class Dialogs {
  public:
   struct FileType {
     QString name;       // "PNG"
-    QString extension;  // ".png", or "*" for any file
+    QString extension;  // ".png", or a pattern for any file: "*" or "*.*"
   };
   struct SaveFileRequest {
     QString title;
@@ -42,6 +42,9 @@ class QtDialogs final : public Dialogs {
   void information(QWidget* parent, const QString& title, const QString& text) override;
   QString saveFile(QWidget* parent, const SaveFileRequest& request) override;
 };
+
+// The file dialog's filter of a type: "PNG (*.png)", "All (*)", "Tous les fichiers (*.*)".
+QString nameFilter(const Dialogs::FileType& type);
 
 // Adds the default extension to a file name typed without one (pure, for QtDialogs and tests).
 QString withDefaultExtension(const QString& path, const QString& selectedExtension,

@@ -1,7 +1,5 @@
 #include "ui/LinkNotice.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
@@ -10,6 +8,7 @@
 #include <QPushButton>
 
 #include "ui/Canvas.h"
+#include "ui/InputBlock.h"
 #include "ui/Look.h"
 #include "ui/Pictures.h"
 #include "ui/WindowCentring.h"
@@ -34,48 +33,13 @@ QFrame* ridgeFrame(QWidget* parent) {
   return frame;
 }
 
-// What a modal window would take from the windows it blocks: pointer, keys, hover.
-bool isUserInput(QEvent::Type type) {
-  switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-    case QEvent::TabletPress:
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-    case QEvent::Enter:
-    case QEvent::Leave:
-    case QEvent::HoverEnter:
-    case QEvent::HoverMove:
-    case QEvent::HoverLeave:
-    case QEvent::ToolTip:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 LinkNotice::LinkNotice(Kind kind, const ui::Look& look, const ui::Pictures& pictures,
                        QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_kind(kind),
-      m_mainWindow(mainWindow) {
+      m_inputBlock(new InputBlock(mainWindow, this)) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   auto* outer = new QGridLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -149,18 +113,12 @@ LinkNotice::LinkNotice(Kind kind, const ui::Look& look, const ui::Pictures& pict
 
 void LinkNotice::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  QCoreApplication::instance()->installEventFilter(this);
+  m_inputBlock->setActive(true);
 }
 
 void LinkNotice::hideEvent(QHideEvent* event) {
-  QCoreApplication::instance()->removeEventFilter(this);
+  m_inputBlock->setActive(false);
   QDialog::hideEvent(event);
-}
-
-bool LinkNotice::eventFilter(QObject* watched, QEvent* event) {
-  if (!isUserInput(event->type())) return false;
-  const auto* widget = qobject_cast<QWidget*>(watched);
-  return widget != nullptr && m_mainWindow != nullptr && widget->window() == m_mainWindow;
 }
 
 void LinkNotice::showCentred() {

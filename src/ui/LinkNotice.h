@@ -7,6 +7,7 @@ class QLabel;
 class QPushButton;
 
 namespace ocrelis::ui {
+class InputBlock;
 class Look;
 class Pictures;
 }  // namespace ocrelis::ui
@@ -39,13 +40,12 @@ class LinkNotice : public QDialog {
   void reject() override {}
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
-  // Drops the user's input to the main window while the notice is shown; its close request
-  // (not input) goes through to the close confirmation.
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Kind m_kind;
-  QWidget* m_mainWindow;
+  // The main window takes no input while the notice is shown; its close request still goes
+  // through to the close confirmation.
+  InputBlock* m_inputBlock;
   QLabel* m_text = nullptr;
   QPushButton* m_quit = nullptr;
   std::function<void()> m_onQuit;

@@ -1,8 +1,6 @@
 #include "ui/MainWindow.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -218,10 +216,9 @@ CanvasText* MainWindow::drawValueText(const QString& text) {
                            Anchor::Centre, {QString::fromLatin1(Canvas::kMessage)});
 }
 
-void MainWindow::forceRedraw() {
-  // Scene changes reach the views through queued updates: let them through, then paint.
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  repaint();
+bool MainWindow::showsMessage(const QGraphicsItem* item) const {
+  return m_medias->itemsTagged(QString::fromLatin1(Canvas::kMessage))
+      .contains(const_cast<QGraphicsItem*>(item));
 }
 
 void MainWindow::hideSpectrumGraph() {

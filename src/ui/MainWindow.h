@@ -79,9 +79,8 @@ class MainWindow : public QWidget {
   void drawPromptBox(const QString& title, int titleX, bool twoLines);
   // The large measured value centred on (442, 236) of the media panel.
   CanvasText* drawValueText(const QString& text);
-  // Forces pending drawing of the whole window to the screen now, before the GUI thread
-  // blocks on the instrument. User input stays queued.
-  void forceRedraw();
+  // True while `item` is one of the media panel's messages (not deleted by a clearing since).
+  bool showsMessage(const QGraphicsItem* item) const;
 
   InfoBar* infoBar() const { return m_infoBar; }
   StatusBar* statusBar() const { return m_statusBar; }

@@ -86,7 +86,7 @@ class ApplicationEnd : public ::testing::TestWithParam<EndCase> {
     m_app->wavelength().setPause(0ms);
     m_app->menu()->activer_btn_menu();
     m_port->feed("100 200 300 400 500 600 700 800\n");
-    m_app->spectrum().faire_le_spectre();
+    measureSpectrum(*m_app);
     ASSERT_FALSE(state().liste_absorbances_spectre.empty());
   }
 
@@ -125,7 +125,7 @@ class ApplicationEnd : public ::testing::TestWithParam<EndCase> {
     switch (how) {
       case Trigger::ZeroUnplugged:
         m_port->disconnect();
-        m_app->zero().faire_le_blanc();
+        measureZero(*m_app);
         break;
       case Trigger::ValiderUnplugged: {
         auto* dialog = window().findChild<measure::WavelengthDialog*>();

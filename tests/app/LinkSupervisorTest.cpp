@@ -207,7 +207,7 @@ TEST_F(LinkSupervisorTest, ALinkLossOnTheGuiThreadEndsTheApplicationToo) {
   m_port->feed("A");
   ASSERT_TRUE(waitFor([&] { return m_app->menu()->button(MainMenu::Zero)->isEnabledState(); }));
   m_port->disconnect();
-  m_app->zero().faire_le_blanc();
+  measureZero(*m_app);
   EXPECT_TRUE(window().isDestroyed());
   ASSERT_EQ(dialogs.calls.size(), 1u);
   EXPECT_EQ(dialogs.calls[0].title, "Problème de connexion");

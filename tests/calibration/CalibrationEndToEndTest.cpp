@@ -26,7 +26,7 @@ TEST(CalibrationOverAPseudoTerminal, ThreeStandardsMeasuredSurviveLeavingAndReen
   app::Application app(dialogs);
   ASSERT_NO_FATAL_FAILURE(startOverPty(app, tool));
 
-  app.zero().faire_le_blanc();
+  measureZero(app);
   app.wavelength().action(QStringLiteral("630 nm"));
   ASSERT_TRUE(app.menu()->button(MainMenu::Loi)->isEnabledState());
   app.menu()->button(MainMenu::Loi)->button()->click();
@@ -46,6 +46,7 @@ TEST(CalibrationOverAPseudoTerminal, ThreeStandardsMeasuredSurviveLeavingAndReen
     entry->setText(QString::fromLatin1(s.typed));
     QTest::keyClick(entry, Qt::Key_Return);
     QTest::mouseClick(table.cuvetteButton(s.cuvette - 1)->button(), Qt::LeftButton);
+    ASSERT_TRUE(awaitExchange(app));
   }
   const auto& state = app.state();
   ASSERT_EQ(state.liste_absorbances.size(), 3u);

@@ -42,6 +42,7 @@ class CalibrationTest : public MeasurementTest {
   void measure(int i, const char* reply) {
     m_port->feed(reply);
     table().clique_bouton(i);
+    ASSERT_TRUE(awaitExchange(*m_app));
   }
   bool lawEnabled(calibration::LawScreen::Button b) { return law().button(b)->isEnabledState(); }
   QStringList warnings() {

@@ -147,10 +147,8 @@ TEST_F(CalibrationTest, ReturnEnablesTheGraphButtonsOnceAPairExistsAndMovesTheFo
 }
 
 TEST_F(CalibrationTest, ReturnInAnEmptyEntryErasesTheAbsorbanceButEmptyingAloneKeepsIt) {
-  m_port->feed("300\r\n");
-  table().clique_bouton(2);
-  m_port->feed("400\r\n");
-  table().clique_bouton(3);
+  measure(2, "300\r\n");
+  measure(3, "400\r\n");
   typeReturn(2, "1");
   typeReturn(3, "2");
   ASSERT_EQ(state().liste_concentrations.size(), 2u);
@@ -206,7 +204,7 @@ TEST_F(CalibrationTest, TheButtonsAndTheLawMenuLookDisabledWhileTheInstrumentIsA
     int lawButtonsEnabled = 0;
     QStringList captionStyles;
   } seen;
-  // Timers run while the measurement forces its waiting screen to the screen.
+  // Timers run while the instrument is awaited.
   QTimer::singleShot(0, [&] {
     seen.ran = true;
     for (int i = 0; i < 7; ++i) {
@@ -222,6 +220,7 @@ TEST_F(CalibrationTest, TheButtonsAndTheLawMenuLookDisabledWhileTheInstrumentIsA
     m_port->feed("100\r\n");
   });
   table().clique_bouton(0);
+  ASSERT_TRUE(awaitExchange(*m_app));
   ASSERT_TRUE(seen.ran);
   EXPECT_EQ(seen.buttonsShown, 0);
   EXPECT_EQ(seen.picturesShown, 7);
@@ -245,8 +244,24 @@ TEST_F(CalibrationTest, ADisabledCuvetteButtonDoesNotReact) {
   table().active_btn_tableau();
   m_port->feed("100\r\n");
   QTest::mouseClick(table().cuvetteButton(0)->button(), Qt::LeftButton);
+  ASSERT_TRUE(awaitExchange(*m_app));
   EXPECT_EQ(m_port->written(), "absorbance");
   EXPECT_EQ(absText(0), "0.100");
+}
+
+TEST_F(CalibrationTest, TheWindowTakesNoInputWhileTheInstrumentIsAwaited) {
+  table().clique_bouton(0);
+  ASSERT_TRUE(m_app->exchange().isBusy());
+  QTest::keyClicks(entry(1), "5");
+  QTest::mouseClick(table().cuvetteButton(2)->button(), Qt::LeftButton);
+  EXPECT_EQ(entry(1)->text(), "");
+  m_port->feed("100\r\n");
+  ASSERT_TRUE(awaitExchange(*m_app));
+  EXPECT_EQ(m_port->written(), "absorbance");
+  EXPECT_EQ(absText(0), "0.100");
+  // Once the value is in, the table takes input again.
+  QTest::keyClicks(entry(1), "5");
+  EXPECT_EQ(entry(1)->text(), "5");
 }
 
 TEST_F(CalibrationTest, ALinkLossDuringAMeasurementChangesNothingInTheTable) {

@@ -193,6 +193,7 @@ TEST_F(CuvetteXTest, XBeforeAnyStandardKeepsTheGraphButtonsDisabled) {
 TEST_F(CuvetteXTest, ALostLinkDuringTheMeasurementChangesNothingOfX) {
   m_port->disconnect();
   x().clique_btn_cuveX();
+  ASSERT_TRUE(awaitExchange(*m_app));
   EXPECT_EQ(m_linkLosses, 1);
   EXPECT_EQ(xAbsorbance(), "");
   EXPECT_EQ(state().valeur_abs_cuveX.value(), core::kNoValue);

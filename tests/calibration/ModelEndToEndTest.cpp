@@ -28,7 +28,7 @@ TEST(ModelOverAPseudoTerminal, TheConcentrationOfXMatchesTheSimulatedSample) {
   ScriptedDialogs dialogs;
   app::Application app(dialogs);
   ASSERT_NO_FATAL_FAILURE(startOverPty(app, tool));
-  app.zero().faire_le_blanc();
+  measureZero(app);
   app.wavelength().action(QStringLiteral("630 nm"));
   app.menu()->button(MainMenu::Loi)->button()->click();
   calibration::Calibration& cal = app.calibration();
@@ -46,6 +46,7 @@ TEST(ModelOverAPseudoTerminal, TheConcentrationOfXMatchesTheSimulatedSample) {
     entry->setText(QString::fromLatin1(s.typed));
     QTest::keyClick(entry, Qt::Key_Return);
     QTest::mouseClick(cal.table().cuvetteButton(s.cuvette - 1)->button(), Qt::LeftButton);
+    ASSERT_TRUE(awaitExchange(app));
   }
   cal.law().button(calibration::LawScreen::Modelisation)->button()->click();
   const core::AppState& state = app.state();
@@ -55,6 +56,7 @@ TEST(ModelOverAPseudoTerminal, TheConcentrationOfXMatchesTheSimulatedSample) {
   tool.command("cuve X");
   ASSERT_TRUE(tool.logged("ok"));
   QTest::mouseClick(cal.cuvetteX().button(), Qt::LeftButton);
+  ASSERT_TRUE(awaitExchange(app));
   ASSERT_GT(state.valeur_abs_cuveX.value(), 0.1);
   // The sample holds 5.3e-6 mol/L; the sensor's noise (0.0025 in absorbance) on four readings
   // of about 0.2 to 1.1 leaves a few percent at most.

@@ -35,6 +35,7 @@ class ModelTest : public CalibrationTest {
   void measureX(const char* reading) {
     m_port->feed(std::string(reading) + "\r\n");
     x().clique_btn_cuveX();
+    ASSERT_TRUE(awaitExchange(*m_app));
   }
   QString xConcentration() { return x().concentrationText()->text(); }
   QString xAbsorbance() { return x().absorbanceText()->text(); }

@@ -156,6 +156,8 @@ TEST_F(ExportMenusTest, VersExcelAsksForTheFileAndWritesEverySheet) {
   EXPECT_EQ(request.types[0].name, "Excel");
   EXPECT_EQ(request.types[0].extension, ".xlsx");
   EXPECT_EQ(request.types[1].name, "Tous les fichiers");
+  EXPECT_EQ(ui::nameFilter(request.types[0]), "Excel (*.xlsx)");
+  EXPECT_EQ(ui::nameFilter(request.types[1]), "Tous les fichiers (*.*)");
   EXPECT_EQ(request.defaultExtension, ".xlsx");
   const Package p(target().toStdString());
   EXPECT_EQ(p.all("xl/workbook.xml", "<sheet name=\"([^\"]*)\""),

@@ -52,14 +52,14 @@ class RescueOnLinkLoss : public AppFixture {
 
 TEST_F(RescueOnLinkLoss, TheSpectrumMeasuredBeforeTheUnplugIsInTheRescueFile) {
   m_instrument->setContent(simulator::CuvetteContent::solvent());
-  m_app->zero().faire_le_blanc();
+  measureZero(*m_app);
   m_instrument->setContent(simulator::CuvetteContent::unknown());
-  m_app->spectrum().faire_le_spectre();
+  measureSpectrum(*m_app);
   ASSERT_EQ(state().liste_absorbances_spectre.size(), 8u);
   const auto measured = state().liste_absorbances_spectre;
 
   m_instrument->unplug();
-  m_app->spectrum().faire_le_spectre();  // the exchange fails: the link-loss shutdown
+  measureSpectrum(*m_app);  // the exchange fails: the link-loss shutdown
   EXPECT_TRUE(window().isDestroyed());
 
   // The warning first, then the dialog that names the rescue file.
@@ -88,7 +88,7 @@ TEST_F(RescueOnLinkLoss, TheSpectrumMeasuredBeforeTheUnplugIsInTheRescueFile) {
 
 TEST_F(RescueOnLinkLoss, NothingMeasuredWritesNoFileAndShowsOnlyTheWarning) {
   m_instrument->unplug();
-  m_app->zero().faire_le_blanc();
+  measureZero(*m_app);
   EXPECT_TRUE(window().isDestroyed());
   ASSERT_EQ(dialogs.calls.size(), 1u);
   EXPECT_EQ(dialogs.calls[0].kind, "warning");

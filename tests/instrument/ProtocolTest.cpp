@@ -117,6 +117,9 @@ TEST_F(ProtocolTest, ReadReplyNumbersFailsOnABadOrShortLine) {
       {"a line never ended", "12 3", 1, PortStatus::Timeout, "timed out"},
       {"only a blank line", "\r\n", 1, PortStatus::Timeout, "no reply line"},
       {"the last line blank", "1 2\n\n", 1, PortStatus::Timeout, "no reply line"},
+      {"a byte from 0x80 up in a field", "12\xFF\n", 1, PortStatus::Error, "0xFF"},
+      {"a byte from 0x80 up in an ignored field", "12 \xC3\xA9\n", 1, PortStatus::Error, "0xC3"},
+      {"a byte from 0x80 up in an older line", "\x80\n12\n", 1, PortStatus::Error, "0x80"},
   };
   for (const Case& c : cases) {
     ScriptedPort port;

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <utility>
@@ -12,6 +13,7 @@
 #include "plot/HoverCursor.h"
 #include "plot/PlotCanvas.h"
 #include "plot/PlotWindow.h"
+#include "plot/TextBoxItem.h"
 #include "simulator/VirtualInstrument.h"
 #include "simulator/VirtualInstrumentPort.h"
 #include "support/AppFixture.h"
@@ -280,21 +282,65 @@ TEST_F(KineticsScreenTest, AStartAfterStopWaitsForTheLastReplyBeforeTalkingToThe
   screen().arret_cinetique();
   dialogs.answers = {true};
   screen().demarrer_cinetique();
-  ASSERT_EQ(dialogs.calls.size(), 1u);
-  // The new run waits; its buttons already show it running.
+  // The new run waits; its buttons already show it running. The question waits too.
   expectRunning();
   QTest::qWait(100);
+  EXPECT_TRUE(dialogs.calls.empty());
   EXPECT_EQ(m_port->commandCount(), 2);
   EXPECT_TRUE(screen().runActive());
   m_port->holdRepliesFrom(0);
   m_port->release();
   ASSERT_TRUE(waitFor([&] { return m_port->commandCount() >= 3; }));
+  ASSERT_EQ(dialogs.calls.size(), 1u);
   ASSERT_TRUE(waitFor([&] { return state().liste_temps.size() == 1; }));
   // The old run's last point was deleted with it; the new run counts from 0.
   EXPECT_EQ(state().liste_temps, std::vector<int>{0});
   expectRunning();
   EXPECT_FALSE(exportTile()->isVisible());
   screen().arret_cinetique();
+}
+
+// Stop during the first measurement, then Start before its reply: the run has no point when
+// Start is pressed, but leaves one when it ends, and that one is not deleted unasked.
+TEST_F(KineticsScreenTest, AStartDeferredBehindTheFirstMeasurementAsksAboutThePointItLeft) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes ? "yes" : "no");
+    screen().cinetique();
+    choose(0, 10, 5);
+    clock.setAutoAdvance(false);
+    state().liste_absorbance_cinetique.clear();
+    state().liste_temps.clear();
+    m_port->holdRepliesFrom(m_port->commandCount() + 1);
+    screen().demarrer_cinetique();
+    ASSERT_TRUE(waitFor([&] { return timer() == "Mesure..."; }));
+    screen().arret_cinetique();
+    dialogs.calls.clear();
+    dialogs.answers = {yes};
+    screen().demarrer_cinetique();
+    EXPECT_TRUE(state().liste_temps.empty());
+    EXPECT_TRUE(dialogs.calls.empty());
+    const int commands = m_port->commandCount();
+    m_port->holdRepliesFrom(0);
+    m_port->release();
+    ASSERT_TRUE(waitFor([&] { return !dialogs.calls.empty(); }));
+    ASSERT_EQ(dialogs.calls.size(), 1u);
+    EXPECT_EQ(dialogs.calls[0].title, "Supprimer");
+    if (!yes) {
+      ASSERT_TRUE(waitFor([&] { return !screen().runActive(); }));
+      EXPECT_EQ(state().liste_temps, std::vector<int>{0});
+      EXPECT_EQ(state().liste_absorbance_cinetique.size(), 1u);
+      EXPECT_EQ(m_port->commandCount(), commands);
+      expectIdle();
+      expectExportTileShown();
+      continue;
+    }
+    ASSERT_TRUE(waitFor([&] { return m_port->commandCount() > commands; }));
+    ASSERT_TRUE(waitFor([&] { return state().liste_temps.size() == 1; }));
+    expectRunning();
+    EXPECT_FALSE(exportTile()->isVisible());
+    screen().arret_cinetique();
+    ASSERT_TRUE(waitFor([&] { return !screen().runActive(); }));
+  }
 }
 
 TEST_F(KineticsScreenTest, AReturnAfterStopLeavesOnlyOnceTheLastReplyHasCome) {
@@ -441,6 +487,72 @@ TEST_F(KineticsScreenTest, ADefaultRunOnTheVirtualInstrumentFollowsTheFadingMixt
   EXPECT_EQ(timer(), "00:20:00");
   EXPECT_EQ(drawnPoints(), 121);
   EXPECT_DOUBLE_EQ(figure().yRange().second, 1.1 * std::max(1.0, a.front().value()));
+}
+
+}  // namespace
+}  // namespace ocrelis::test
+
+namespace ocrelis::test {
+namespace {
+
+// The enlarged view of a default run on the virtual mixture carries the rate law: its dashed
+// curve after the red line in the plottables, and its result box. Set OCRELIS_SHOTS to keep
+// pictures of both graphs (and, on a real display, of the screen).
+TEST_F(KineticsScreenTest, TheEnlargedViewOfTheVirtualMixtureShowsItsFirstOrderLaw) {
+  simulator::VirtualInstrument::Config config;
+  config.timing = simulator::FirmwareTiming::instant();
+  config.seed = 3;
+  config.clock = [this] { return clock.now(); };
+  auto instrument = std::make_shared<simulator::VirtualInstrument>(config);
+  auto port = std::make_unique<simulator::VirtualInstrumentPort>(instrument);
+  ASSERT_TRUE(port->open(std::string(simulator::VirtualInstrument::kDeviceName)));
+  std::uint8_t model = 0;
+  ASSERT_EQ(port->readByte(model, std::chrono::seconds(2)), platform::PortStatus::Ok);
+  ASSERT_EQ(port->write("blanc", std::chrono::seconds(2)), platform::PortStatus::Ok);
+  ASSERT_EQ(port->readByte(model, std::chrono::seconds(2)), platform::PortStatus::Ok);
+  ASSERT_EQ(port->write("630 nm", std::chrono::seconds(2)), platform::PortStatus::Ok);
+  state().port_serie = std::move(port);
+  instrument->setContent(simulator::CuvetteContent::reactingMixture());
+  screen().cinetique();
+  runToEnd(0, 10, 20);
+  ASSERT_EQ(state().liste_absorbance_cinetique.size(), 121u);
+
+  const QString shots = qEnvironmentVariable("OCRELIS_SHOTS");
+  const bool onScreen = QGuiApplication::platformName() != QStringLiteral("offscreen");
+  if (!shots.isEmpty()) {
+    pumpEvents();
+    window().grab().save(shots + "/kinetics_embedded.png");
+  }
+  bool seen = false;
+  QTimer look;
+  look.setInterval(10);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* view = qobject_cast<plot::PlotWindow*>(w);
+      if (!view || !view->isVisible()) continue;
+      look.stop();
+      seen = true;
+      plot::PlotCanvas& canvas = view->figure().canvas();
+      EXPECT_EQ(canvas.plottableCount(), 2);
+      EXPECT_EQ(canvas.plottable(0)->interface1D()->dataCount(), 121);
+      EXPECT_EQ(canvas.plottable(1)->pen().style(), Qt::DashLine);
+      QString text;
+      for (int i = 0; i < canvas.itemCount(); ++i)
+        if (auto* box = qobject_cast<plot::TextBoxItem*>(canvas.item(i))) text = box->text();
+      EXPECT_TRUE(text.startsWith(QString::fromUtf8("Ordre retenu : 1\n"))) << text.toStdString();
+      if (!shots.isEmpty()) {
+        QTest::qWait(800);
+        view->figure().grab().save(shots + "/kinetics_enlarged_model.png");
+        if (onScreen)
+          QGuiApplication::primaryScreen()->grabWindow(0).save(shots +
+                                                               "/kinetics_enlarged_screen.png");
+      }
+      view->close();
+    }
+  });
+  look.start();
+  screen().graph().detacher_graphique_cinetique();
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

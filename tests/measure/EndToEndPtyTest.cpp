@@ -23,7 +23,7 @@ TEST(EndToEndOverAPseudoTerminal, ZeroWavelengthAbsorbanceAndSpectrum) {
   ASSERT_NO_FATAL_FAILURE(startOverPty(app, tool));
   EXPECT_EQ(app.state().liste_longueurs_onde.size(), 8u);
 
-  app.zero().faire_le_blanc();  // the solvent is in the cuvette
+  measureZero(app);  // the solvent is in the cuvette
   ASSERT_TRUE(app.state().blanc);
 
   app.wavelength().action(QStringLiteral("630 nm"));
@@ -31,12 +31,12 @@ TEST(EndToEndOverAPseudoTerminal, ZeroWavelengthAbsorbanceAndSpectrum) {
 
   tool.command("cuve 5");
   ASSERT_TRUE(tool.logged("ok"));
-  const auto a = app.absorbance().mesure_absorbance();
+  const auto a = measureAbsorbance(app);
   ASSERT_TRUE(a.has_value());
   EXPECT_GT(a->value(), 0.3);  // brilliant blue absorbs strongly near 630 nm
   EXPECT_LT(a->value(), 1.5);
 
-  app.spectrum().faire_le_spectre();
+  measureSpectrum(app);
   const auto& spectrum = app.state().liste_absorbances_spectre;
   ASSERT_EQ(spectrum.size(), 8u);
   // the 630 nm channel is the spectrum's maximum

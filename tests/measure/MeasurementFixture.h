@@ -27,6 +27,10 @@ class MeasurementTest : public AppFixture {
     m_app->menu()->activer_btn_menu();
   }
 
+  void zero() { measureZero(*m_app); }
+  void spectrum() { measureSpectrum(*m_app); }
+  std::optional<core::Absorbance> absorbance() { return measureAbsorbance(*m_app); }
+
   ui::CanvasText* valueText() {
     for (QGraphicsItem* item : window().medias()->itemsTagged(ui::Canvas::kMessage)) {
       auto* text = dynamic_cast<ui::CanvasText*>(item);

@@ -27,7 +27,7 @@ using ZeroTest = MeasurementTest;
 TEST_F(ZeroTest, DropsBytesBeforeTheAcknowledgementAndEnablesTheNextSteps) {
   window().spectrumPanel()->show();
   m_port->feed("12 34\r\nxA");
-  m_app->zero().faire_le_blanc();
+  zero();
   EXPECT_EQ(m_port->written(), "blanc");
   EXPECT_EQ(m_linkLosses, 0);
   EXPECT_TRUE(state().blanc);
@@ -51,7 +51,7 @@ TEST_F(ZeroTest, AByteFrom0x80UpEndsInTheLinkLossWithoutZero) {
   m_port->feed(
       "x\xFF"
       "A");
-  m_app->zero().faire_le_blanc();
+  zero();
   EXPECT_EQ(m_linkLosses, 1);
   EXPECT_FALSE(state().blanc);
   EXPECT_EQ(valueText()->text(), "-.---");
@@ -74,7 +74,7 @@ TEST_F(ZeroTest, DrawsTheWaitingScreenEvenWhenTheAcknowledgementIsAlreadyThere) 
       ++waitingPaints;
   };
   window().medias()->viewport()->installEventFilter(&spy);
-  m_app->zero().faire_le_blanc();
+  zero();
   window().medias()->viewport()->removeEventFilter(&spy);
   EXPECT_GE(waitingPaints, 1);
   EXPECT_EQ(valueText()->text(), "0.000");
@@ -99,7 +99,7 @@ TEST_F(AbsorbanceTest, ShowsThreeDecimalsAndReturnsTheUnroundedValue) {
   for (const Case& c : cases) {
     window().spectrumPanel()->show();
     m_port->feed(c.reply);
-    const auto a = m_app->absorbance().mesure_absorbance();
+    const auto a = absorbance();
     ASSERT_TRUE(a.has_value()) << c.reply;
     EXPECT_DOUBLE_EQ(a->value(), c.value) << c.reply;
     EXPECT_EQ(a->isZeroed(), c.zeroed) << c.reply;
@@ -116,7 +116,7 @@ TEST_F(AbsorbanceTest, ShowsThreeDecimalsAndReturnsTheUnroundedValue) {
 TEST_F(AbsorbanceTest, DrawsTheMeasurementScreen) {
   state().longueur_onde_selection = "590 nm";
   m_port->feed("100\n");
-  ASSERT_TRUE(m_app->absorbance().mesure_absorbance().has_value());
+  ASSERT_TRUE(absorbance().has_value());
   EXPECT_EQ(window().mediaPictureRole(), "mesure_cuve");
   QMap<QString, ui::CanvasText*> texts;
   for (QGraphicsItem* item : window().medias()->itemsTagged(ui::Canvas::kMessage)) {
@@ -138,7 +138,7 @@ TEST_F(AbsorbanceTest, DrawsTheMeasurementScreen) {
 TEST_F(AbsorbanceTest, AReplyThatIsNotANumberEndsInTheLinkLoss) {
   state().longueur_onde_selection = "415 nm";
   m_port->feed("abc\n");
-  EXPECT_FALSE(m_app->absorbance().mesure_absorbance().has_value());
+  EXPECT_FALSE(absorbance().has_value());
   EXPECT_EQ(m_linkLosses, 1);
   EXPECT_EQ(valueText()->text(), "-.---");
 }
@@ -260,7 +260,7 @@ TEST_F(WriteTimeoutTest, AWriteThatTimesOutIsALinkLossForEveryCommand) {
   } cases[] = {
       {"blanc", [](app::Application& app) { app.zero().faire_le_blanc(); }},
       {"spectre", [](app::Application& app) { app.spectrum().faire_le_spectre(); }},
-      {"absorbance", [](app::Application& app) { (void)app.absorbance().mesure_absorbance(); }},
+      {"absorbance", [](app::Application& app) { app.absorbance().mesure_absorbance(); }},
   };
   m_port->failWrites(platform::PortStatus::Timeout);
   // A reply waiting would be taken if the failed write were ignored.
@@ -268,6 +268,7 @@ TEST_F(WriteTimeoutTest, AWriteThatTimesOutIsALinkLossForEveryCommand) {
   int losses = 0;
   for (const auto& c : cases) {
     c.run(*m_app);
+    ASSERT_TRUE(awaitExchange(*m_app)) << c.command;
     EXPECT_EQ(m_linkLosses, ++losses) << c.command;
     EXPECT_EQ(m_port->lastWriteTimeout(), std::chrono::seconds(10)) << c.command;
   }

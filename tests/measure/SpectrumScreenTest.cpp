@@ -49,7 +49,7 @@ class SpectrumScreenTest : public MeasurementTest {
 TEST_F(SpectrumScreenTest, MeasuresDrawsAndPlacesTheTiles) {
   // Ten numbers for eight wavelengths: the extra two are ignored; 60 and below become 0.
   m_port->feed("10 60 61 523 800 600 100 50 99 99\r\n");
-  m_app->spectrum().faire_le_spectre();
+  spectrum();
   EXPECT_EQ(m_port->written(), "spectre");
   EXPECT_EQ(m_linkLosses, 0);
   const std::vector<Absorbance> expected = {
@@ -92,7 +92,7 @@ TEST_F(SpectrumScreenTest, MeasuresDrawsAndPlacesTheTiles) {
 
 TEST_F(SpectrumScreenTest, FailuresEndInTheLinkLossAndKeepTheLastSpectrum) {
   m_port->feed("100 200 300 400 500 600 700 800\n");
-  m_app->spectrum().faire_le_spectre();
+  spectrum();
   const auto first = state().liste_absorbances_spectre;
   ASSERT_EQ(first.size(), 8u);
   struct Case {
@@ -108,7 +108,7 @@ TEST_F(SpectrumScreenTest, FailuresEndInTheLinkLossAndKeepTheLastSpectrum) {
   for (const Case& c : cases) {
     state().image_spectre_fond = c.background;
     m_port->feed(c.reply);
-    m_app->spectrum().faire_le_spectre();
+    spectrum();
     EXPECT_EQ(m_linkLosses, ++losses) << c.reply;
   }
   EXPECT_EQ(state().liste_absorbances_spectre.size(), 8u);
@@ -116,9 +116,9 @@ TEST_F(SpectrumScreenTest, FailuresEndInTheLinkLossAndKeepTheLastSpectrum) {
 
 TEST_F(SpectrumScreenTest, ASecondSpectrumReplacesTheFirstEverywhere) {
   m_port->feed("100 200 300 400 500 600 700 800\n");
-  m_app->spectrum().faire_le_spectre();
+  spectrum();
   m_port->feed("800 700 600 500 400 300 200 100\n");
-  m_app->spectrum().faire_le_spectre();
+  spectrum();
   EXPECT_EQ(state().liste_absorbances_spectre.front(), Absorbance::measured(0.8));
   EXPECT_DOUBLE_EQ(figure().yRange().second, 0.96);
   withEnlargedView([](plot::PlotWindow& view) {
@@ -134,7 +134,7 @@ TEST_F(SpectrumScreenTest, ASecondSpectrumReplacesTheFirstEverywhere) {
 
 TEST_F(SpectrumScreenTest, APressOnTheGraphOpensOneEnlargedViewOfTheCurrentSpectrum) {
   m_port->feed("100 200 300 400 500 600 700 800\n");
-  m_app->spectrum().faire_le_spectre();
+  spectrum();
   int views = 0;
   QTimer::singleShot(50, [&] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -154,7 +154,7 @@ class SpectrumSaveTest : public SpectrumScreenTest {
   void SetUp() override {
     SpectrumScreenTest::SetUp();
     m_port->feed("100 200 300 400 500 600 700 800\n");
-    m_app->spectrum().faire_le_spectre();
+    spectrum();
     ASSERT_TRUE(m_dir.isValid());
   }
   QTemporaryDir m_dir;

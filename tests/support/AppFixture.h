@@ -5,9 +5,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <memory>
+#include <optional>
 
 #include "app/Application.h"
+#include "measure/AbsorbanceMeasurement.h"
+#include "measure/Spectrum.h"
+#include "measure/Zero.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WaitUntil.h"
+#include "ui/InstrumentExchange.h"
 #include "ui/MainWindow.h"
 
 namespace ocrelis::test {
@@ -22,6 +28,32 @@ inline void startOnScreen(app::Application& app, int width = 1920, int height = 
   options.pixelsPerInch = pixelsPerInch;
   QString error;
   ASSERT_TRUE(app.startUp(options, &error)) << error.toStdString();
+}
+
+// Runs the event loop until the exchange with the instrument under way (if any) has handed
+// its result, or its failure, to the GUI thread. False when it is still under way after
+// `timeout`.
+inline bool awaitExchange(app::Application& app,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
+  return waitUntil([&] { return !app.exchange().isBusy(); }, timeout,
+                   [] { QApplication::processEvents(QEventLoop::AllEvents, 5); });
+}
+
+// The measurements of the main menu, each up to the end of its exchange.
+inline void measureZero(app::Application& app) {
+  app.zero().faire_le_blanc();
+  EXPECT_TRUE(awaitExchange(app));
+}
+inline void measureSpectrum(app::Application& app) {
+  app.spectrum().faire_le_spectre();
+  EXPECT_TRUE(awaitExchange(app));
+}
+// The value measured, or nullopt when the link-loss shutdown ran instead.
+inline std::optional<core::Absorbance> measureAbsorbance(app::Application& app) {
+  std::optional<core::Absorbance> measured;
+  EXPECT_TRUE(app.absorbance().mesure_absorbance([&](core::Absorbance a) { measured = a; }));
+  EXPECT_TRUE(awaitExchange(app));
+  return measured;
 }
 
 // A started application on the desktop screen, no instrument link.

@@ -19,11 +19,18 @@
 
 #include "app/Application.h"
 #include "app/LinkSupervisor.h"
+#include "calibration/Calibration.h"
+#include "calibration/CalibrationGraph.h"
+#include "kinetics/KineticsGraph.h"
+#include "kinetics/KineticsScreen.h"
+#include "plot/Figure.h"
+#include "plot/PlotWindow.h"
 #include "core/AppState.h"
 #include "simulator/VirtualInstrument.h"
 #include "simulator/VirtualInstrumentPort.h"
 #include "simulator/VirtualPortLister.h"
 #include "ui/Dialogs.h"
+#include "ui/InstrumentExchange.h"
 #include "ui/MainWindow.h"
 
 namespace {
@@ -86,7 +93,8 @@ class Lesson {
     }
     button->click();
     QTest::qWait(50);
-    return true;
+    // A measurement returns at once; its result comes with the instrument's reply.
+    return waitFor([&] { return !m_app.exchange().isBusy(); });
   }
 
   bool type(const QString& name, const QString& text, bool pressReturn = true) {
@@ -103,8 +111,32 @@ class Lesson {
     return true;
   }
 
+  ocrelis::app::Application& app() { return m_app; }
   void put(CuvetteContent content) { m_bench->setContent(content); }
   void setReactionSpeed(double factor) { m_bench->setReactionSpeed(factor); }
+
+  // An enlarged view, pictured alone: `open` runs its window until the picture is taken.
+  bool shotEnlarged(const QString& file, const std::function<void()>& open) {
+    bool saved = false;
+    QTimer look;
+    look.setInterval(100);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* view = qobject_cast<ocrelis::plot::PlotWindow*>(top);
+        if (!view || !view->isVisible()) continue;
+        look.stop();
+        const QString path = m_out.filePath(file);
+        saved = view->figure().grab().save(path);
+        if (saved) std::printf("%s\n", qPrintable(path));
+        view->close();
+        return;
+      }
+    });
+    look.start();
+    open();
+    if (!saved) std::fprintf(stderr, "guide: no enlarged view for %s\n", qPrintable(file));
+    return saved;
+  }
 
   // The main window with every other visible window of ours painted where it stands.
   bool shot(const QString& file) {
@@ -179,6 +211,8 @@ bool runLesson(Lesson& l) {
   l.put(CuvetteContent::unknown());
   ok &= l.click(QStringLiteral("btn_cuveX"));
   ok &= l.shot(QStringLiteral("loi.png"));
+  ok &= l.shotEnlarged(QStringLiteral("loi_agrandie.png"),
+                       [&] { l.app().calibration().graph().detacher_graphique_loi(); });
   ok &= l.click(QStringLiteral("btn_retour"));
 
   // Kinetics: a run of 5 s intervals on the fading mixture, pictured after half a minute with
@@ -196,6 +230,8 @@ bool runLesson(Lesson& l) {
     auto* back = l.find<QPushButton>(QStringLiteral("btn_retour_cinetique"));
     return back && back->isVisible() && back->isEnabled();
   });
+  ok &= l.shotEnlarged(QStringLiteral("cinetique_agrandie.png"),
+                       [&] { l.app().kinetics().graph().detacher_graphique_cinetique(); });
 
   // The whole workbook, for the picture of the spreadsheet.
   if (auto* menu = l.find<QMenu>(QStringLiteral("menu_context_cinetique"))) {

@@ -31,6 +31,10 @@ using simulator::CuvetteContent;
 // master reports POLLHUP at once on every poll, so it is looked at on a timer instead; 50 ms
 // is far below the board's one-second boot.
 constexpr int kClosedSlaveCheckMs = 50;
+// How soon bytes the pty could not take are offered again.
+constexpr std::chrono::milliseconds kFullLineRetry{10};
+// The longest line the bench command "long" sends.
+constexpr unsigned long kLongestLine = 10'000'000;
 
 bool parseContent(const std::string& word, CuvetteContent& content) {
   if (word == "blanc") {
@@ -250,6 +254,17 @@ bool PtyInstrumentServer::handleCommand(const std::string& line, Clock::time_poi
       return true;
     }
     schedule({{now, std::string(1, static_cast<char>(value))}});
+  } else if (verb == "long") {
+    char* end = nullptr;
+    const unsigned long length = std::strtoul(argument.c_str(), &end, 10);
+    if (argument.empty() || *end != '\0' || length == 0 || length > kLongestLine) {
+      m_log << "erreur : long N (octets, au plus " << kLongestLine << ")" << std::endl;
+      return true;
+    }
+    // Digits and blanks, never a line feed: a babbling device.
+    std::string babble(length, '7');
+    for (std::size_t i = 8; i < babble.size(); i += 9) babble[i] = ' ';
+    schedule({{now, std::move(babble)}});
   } else if (verb == "garbage") {
     m_firmware.corruptNextReply();
   } else if (verb == "short") {
@@ -287,6 +302,11 @@ void PtyInstrumentServer::sendDue(Clock::time_point now) {
         done += static_cast<std::size_t>(n);
       } else if (n < 0 && errno == EINTR) {
         continue;
+      } else if (n < 0 && errno == EAGAIN) {
+        // The line is full (a long line, a reader that has stopped): the rest goes on
+        // shortly, as a serial line would send it, until the port is closed.
+        m_pending.push_front({now + kFullLineRetry, bytes.substr(done)});
+        return;
       } else {
         break;
       }

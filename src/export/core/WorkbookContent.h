@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "calibration/core/CalibrationResult.h"
 #include "core/Absorbance.h"
+#include "kinetics/core/KineticsModel.h"
 
 namespace ocrelis::export_ {
 
@@ -22,11 +24,14 @@ struct LawSheet {
   std::vector<double> xConcentrations;  // the X history, oldest first
   std::vector<core::Absorbance> xAbsorbances;
   std::string equationText;  // the second line of the chart title
+  // k with its uncertainty, R² and the current X; none when the slope is undefined or 0.
+  std::optional<calibration::CalibrationResult> result;
 };
 
 struct KineticsSheet {
   std::vector<int> times;  // nominal time stamps, s
   std::vector<core::Absorbance> absorbances;
+  std::optional<kinetics::KineticsModel> model;  // none when not calculable
 };
 
 struct WorkbookContent {

@@ -133,8 +133,17 @@ WriteResult patchSpectrumGradient(const std::filesystem::path& path, std::size_t
   if (!readFile(path, &package)) return {false, "cannot read the package to patch it"};
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(package.data(), package.size(), 0, &error);
+  // The source owns a malloc'd copy (freep = 1). When the close writes the patched package
+  // into it, libzip 1.7 may share the unchanged prefix of the old buffer with the new one and
+  // later free it as the new one's: a buffer it does not own would be freed by it and by us.
+  const std::size_t size = package.size();
+  void* copy = std::malloc(size);
+  if (!copy) return {false, "out of memory"};
+  std::memcpy(copy, package.data(), size);
+  std::string().swap(package);
+  zip_source_t* source = zip_source_buffer_create(copy, size, 1, &error);
   if (!source) {
+    std::free(copy);
     zip_error_fini(&error);
     return {false, "out of memory"};
   }

@@ -1,6 +1,8 @@
 #include "export/core/WorkbookFromState.h"
 
+#include "calibration/core/CalibrationResult.h"
 #include "calibration/core/ProportionalModel.h"
+#include "kinetics/core/KineticsModel.h"
 
 namespace ocrelis::export_ {
 
@@ -21,10 +23,16 @@ WorkbookContent workbookFromState(const core::AppState& state, bool rescue) {
     // Fitted now, to the pairs as they stand at the export.
     law.equationText = calibration::equationText(
         calibration::slope(state.liste_concentrations, state.liste_absorbances));
+    const bool xPresent = state.valeur_abs_cuveX.value() > core::kNoValue;
+    law.result = calibration::calibrationResult(
+        state.liste_concentrations, state.liste_absorbances,
+        xPresent ? std::optional<double>(state.valeur_abs_cuveX.value()) : std::nullopt);
     content.law = std::move(law);
   }
   if (!state.liste_absorbance_cinetique.empty()) {
-    content.kinetics = KineticsSheet{state.liste_temps, state.liste_absorbance_cinetique};
+    content.kinetics = KineticsSheet{
+        state.liste_temps, state.liste_absorbance_cinetique,
+        kinetics::kineticsModel(state.liste_temps_min, state.liste_absorbance_cinetique)};
   }
   return content;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "export/core/WorkbookResults.h"
 #include "export/core/WorkbookWriter.h"
 #include "platform/HeapTuning.h"
 
@@ -231,6 +232,7 @@ void addLawSheet(lxw_workbook* wb, const Formats& f, const LawSheet& data,
     status(worksheet_write_number(ws, 6, col, data.xConcentrations[i], concentration));
     writeAbsorbance(ws, 7, col, data.xAbsorbances[i], f.lawValue, status);
   }
+  status(writeLawResults(wb, ws, f.lawHeader, data));
 
   const std::string title = "Loi de Beer-Lambert\n" + data.equationText;
   lxw_chart* chart = newChart(wb, LXW_CHART_SCATTER, title.c_str(), status);
@@ -277,6 +279,7 @@ void addKineticsSheet(lxw_workbook* wb, const Formats& f, const KineticsSheet& d
     status(worksheet_write_number(ws, row, 1, data.times[i], f.value));
     writeAbsorbance(ws, row, 2, data.absorbances[i], f.value, status);
   }
+  status(writeKineticsResults(wb, ws, f.header, data));
   if (n == 0) return;
 
   lxw_chart* chart = newChart(wb, LXW_CHART_SCATTER_SMOOTH, "Cinétique", status);

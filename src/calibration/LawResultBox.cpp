@@ -1,0 +1,65 @@
+#include "calibration/LawResultBox.h"
+
+#include <cmath>
+
+#include "plot/Figure.h"
+#include "plot/ResultBoxStyle.h"
+#include "plot/TextBoxPlacement.h"
+
+namespace ocrelis::calibration {
+
+namespace {
+
+constexpr qsizetype kLongLine = 50;
+
+std::vector<QPointF> toPoints(const std::vector<DataPoint>& points) {
+  std::vector<QPointF> out;
+  out.reserve(points.size());
+  for (const DataPoint& p : points) out.emplace_back(p.c, p.a);
+  return out;
+}
+
+}  // namespace
+
+QString resultBoxText(const std::vector<std::string>& lines) {
+  QStringList out;
+  for (const std::string& line : lines) {
+    QString text = QString::fromStdString(line);
+    const qsizetype colon = text.lastIndexOf(QStringLiteral(" : "));
+    if (text.size() > kLongLine && colon > 0) text.replace(colon, 3, QStringLiteral(" :\n"));
+    out.push_back(text);
+  }
+  return out.join(QLatin1Char('\n'));
+}
+
+void addLawResultBox(plot::Figure& figure, const LawPlot& plan, const LawStyle& style,
+                     const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  const QString text = resultBoxText(lines);
+  plot::Obstacles obstacles;
+  obstacles.markers = toPoints(plan.points);
+  // The "+" spans sqrt(area) points; its strokes add half their width.
+  obstacles.markerRadiusPx =
+      figure.pt(std::sqrt(style.markerAreaPt2) / 2.0 + style.markerLineWidthPt / 2.0);
+  obstacles.lines.push_back(toPoints(plan.modelLine));
+  if (plan.xReading) {
+    obstacles.markers.emplace_back(plan.xReading->c, plan.xReading->a);
+    obstacles.lines.push_back(toPoints(xReadingLines(*plan.xReading)));
+  }
+  if (!plan.equation.empty()) {
+    plot::TextBoxStyle equation;
+    equation.sizePt = style.equationPt;
+    equation.bold = true;
+    obstacles.boxes.push_back(plot::textBoxRect(figure, QString::fromStdString(plan.equation),
+                                                style.equationAt, equation));
+  }
+  const plot::TextBoxStyle box = plot::resultBoxStyle();
+  // The standards rise from the lower left: the lower right is most often free.
+  const QPointF at = plot::placeTextBox(figure, text, box,
+                                        {plot::Corner::BottomRight, plot::Corner::TopLeft,
+                                         plot::Corner::TopRight, plot::Corner::BottomLeft},
+                                        obstacles);
+  figure.addTextBox(text, at, box);
+}
+
+}  // namespace ocrelis::calibration

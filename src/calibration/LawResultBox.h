@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "calibration/LawGraph.h"
+#include "calibration/core/LawPlot.h"
+
+namespace ocrelis::plot {
+class Figure;
+}
+
+namespace ocrelis::calibration {
+
+// The result lines as one box text; a remark too long for the box breaks after its colon.
+QString resultBoxText(const std::vector<std::string>& lines);
+
+// Adds the box of the calibration result to a figure drawn from `plan` in `style`, at a corner
+// of the plot area where it hides no point, no line and not the equation box.
+void addLawResultBox(plot::Figure& figure, const LawPlot& plan, const LawStyle& style,
+                     const std::vector<std::string>& lines);
+
+}  // namespace ocrelis::calibration

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace ocrelis::platform {
+class InstrumentPort;
+}
+
+namespace ocrelis::instrument {
+
+// One exchange with the instrument (a command and its reply) on a thread of its own, which
+// owns the port from its start to its join. The result leaves the thread through `post`,
+// called on the worker as its last act; `post` only hands the result over (to the GUI
+// thread's event loop) and never touches the port.
+class ExchangeThread {
+ public:
+  // The reply's numbers (none for an acknowledgement); nullopt when the exchange failed.
+  using Reply = std::optional<std::vector<double>>;
+  using Work = std::function<Reply(platform::InstrumentPort&)>;
+  using Post = std::function<void(Reply)>;
+
+  ExchangeThread() = default;
+  ~ExchangeThread();
+  ExchangeThread(const ExchangeThread&) = delete;
+  ExchangeThread& operator=(const ExchangeThread&) = delete;
+
+  // Starts `work` over `port`. False when the thread cannot be started (nothing posted), or
+  // after abandon().
+  bool start(platform::InstrumentPort& port, Work work, Post post);
+  // Waits for the thread of the last start to end.
+  void join();
+  // Application end: a blocked read or write is released by interrupting the port, the
+  // thread is joined and nothing is posted any more. Idempotent.
+  void abandon();
+
+ private:
+  std::thread m_thread;
+  platform::InstrumentPort* m_port = nullptr;
+  std::atomic<bool> m_abandoned{false};
+};
+
+}  // namespace ocrelis::instrument

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QColor>
+
+#include "plot/PlotStyles.h"
+
+namespace ocrelis::plot {
+
+// The box of results that an enlarged view adds beside its graph: dark text on white, framed
+// in the titles' blue.
+inline TextBoxStyle resultBoxStyle() {
+  TextBoxStyle style;
+  style.sizePt = 11.0;
+  style.textColour = QColor(0x26, 0x26, 0x26);
+  style.fillColour = Qt::white;
+  style.edgeColour = QColor(0x00, 0x70, 0xc0);
+  style.edgeWidthPt = 1.0;
+  style.paddingPt = 6.0;
+  return style;
+}
+
+}  // namespace ocrelis::plot

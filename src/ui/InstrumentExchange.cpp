@@ -1,0 +1,101 @@
+#include "ui/InstrumentExchange.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMetaObject>
+#include <QWidget>
+#include <chrono>
+
+#include "platform/InstrumentPort.h"
+
+namespace ocrelis::ui {
+
+namespace {
+constexpr std::chrono::milliseconds kPaintFallback{200};
+}
+
+InstrumentExchange::InstrumentExchange(QWidget* mainWindow, QObject* parent)
+    : QObject(parent), m_window(mainWindow), m_inputBlock(mainWindow) {
+  m_paintFallback.setSingleShot(true);
+  m_paintFallback.setInterval(kPaintFallback);
+  connect(&m_paintFallback, &QTimer::timeout, this, [this] {
+    m_painted = true;
+    handOver();
+  });
+}
+
+InstrumentExchange::~InstrumentExchange() { abandon(); }
+
+bool InstrumentExchange::start(platform::InstrumentPort* port, Work work, Done done) {
+  if (m_busy || m_stopped) return false;
+  m_busy = true;
+  m_done = std::move(done);
+  m_result.reset();
+  m_painted = false;
+  m_inputBlock.setActive(true);
+  QCoreApplication::instance()->installEventFilter(this);
+  m_paintFallback.start();
+  // Runs on the worker: it only queues the result for the GUI thread.
+  auto post = [this](Reply reply) {
+    QMetaObject::invokeMethod(
+        this, [this, reply = std::move(reply)]() mutable { arrived(std::move(reply)); },
+        Qt::QueuedConnection);
+  };
+  // No port, or no thread: a failed exchange, reported the same way.
+  if (port == nullptr || !m_thread.start(*port, std::move(work), post)) post(std::nullopt);
+  return true;
+}
+
+void InstrumentExchange::arrived(Reply reply) {
+  if (m_stopped) return;
+  // The worker posted this as its last act: the port is free again once it has ended.
+  m_thread.join();
+  m_result = std::move(reply);
+  handOver();
+}
+
+void InstrumentExchange::handOver() {
+  if (m_stopped || !m_result || m_held || !m_painted) return;
+  Reply reply = std::move(*m_result);
+  m_result.reset();
+  m_busy = false;
+  m_paintFallback.stop();
+  QCoreApplication::instance()->removeEventFilter(this);
+  m_inputBlock.setActive(false);
+  // Taken out first: `done` may start the next exchange.
+  Done done = std::move(m_done);
+  m_done = nullptr;
+  if (done) done(std::move(reply));
+}
+
+bool InstrumentExchange::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint && !m_painted) {
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && widget->window() == m_window) {
+      m_painted = true;
+      // After this paint has been done.
+      QMetaObject::invokeMethod(
+          this, [this] { handOver(); }, Qt::QueuedConnection);
+    }
+  }
+  return false;
+}
+
+void InstrumentExchange::setHeld(bool held) {
+  m_held = held;
+  handOver();
+}
+
+void InstrumentExchange::abandon() {
+  if (m_stopped) return;
+  m_stopped = true;
+  m_thread.abandon();
+  m_busy = false;
+  m_result.reset();
+  m_done = nullptr;
+  m_paintFallback.stop();
+  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  m_inputBlock.setActive(false);
+}
+
+}  // namespace ocrelis::ui

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "calibration/core/CalibrationResult.h"
+
+namespace ocrelis::calibration {
+namespace {
+
+using core::Absorbance;
+
+std::vector<Absorbance> measured(std::initializer_list<double> values) {
+  std::vector<Absorbance> out;
+  for (double v : values) out.push_back(Absorbance::measured(v));
+  return out;
+}
+
+// Five standards from 1 to 8 µmol/L, written in mol/L, and an unknown read at 0.524.
+const std::vector<double> kExampleC{1e-6, 2e-6, 4e-6, 6e-6, 8e-6};
+const std::vector<Absorbance> kExampleA = measured({0.100, 0.199, 0.397, 0.592, 0.785});
+
+TEST(CalibrationResultTest, TheWorkedExampleGivesItsNumbersAndTexts) {
+  const auto r = calibrationResult(kExampleC, kExampleA, 0.524);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->n, 5u);
+  EXPECT_NEAR(r->k, 98495.9, 0.05);
+  EXPECT_NEAR(*r->residualSd, 0.0025124, 5e-8);
+  EXPECT_NEAR(*r->uAbsorbance, 0.0025289, 5e-8);
+  EXPECT_NEAR(*r->uK, 229.9, 0.05);
+  // The chart's own trendline through the origin reports this R².
+  EXPECT_NEAR(*r->r2, 0.999978492243469, 1e-14);
+  ASSERT_TRUE(r->x);
+  EXPECT_NEAR(r->x->concentration, 5.32002e-6, 5e-12);
+  EXPECT_NEAR(*r->x->uncertainty, 2.852e-8, 5e-12);
+  EXPECT_TRUE(r->x->inRange);
+  EXPECT_EQ(resultLines(*r, "mol/L"),
+            (std::vector<std::string>{"k = (9.850 ± 0.046)·10⁴ L/mol", "R² = 0.99998",
+                                      "C_X = (5.320 ± 0.057)·10⁻⁶ mol/L"}));
+}
+
+TEST(CalibrationResultTest, ValueAndUncertaintyShareOnePowerAndTheDecimalPlaceOfU) {
+  struct Case {
+    double value;
+    std::optional<double> expanded;
+    const char* text;
+  };
+  const Case cases[] = {
+      {98495.86776859504, 459.799, "(9.850 ± 0.046)·10⁴"},
+      {5.320020137606982e-06, 5.704059e-08, "(5.320 ± 0.057)·10⁻⁶"},
+      // 10⁰ writes no power
+      {2.5, 0.0312, "(2.500 ± 0.031)"},
+      {2.5, 0.5, "(2.50 ± 0.50)"},
+      // U rounds up into a new digit; the value is rounded where U's second digit stands
+      {123.456, 0.996, "(1.235 ± 0.010)·10²"},
+      // the value carries into the next power
+      {99999.7, 46.0, "(1.00000 ± 0.00046)·10⁵"},
+      // a value far below U takes U's power
+      {3e-9, 5.7e-8, "(0.3 ± 5.7)·10⁻⁸"},
+      {0.0, 5.7e-8, "(0.0 ± 5.7)·10⁻⁸"},
+      {-98495.9, 459.8, "(-9.850 ± 0.046)·10⁴"},
+      // without an uncertainty: four significant digits
+      {98495.9, std::nullopt, "9.850·10⁴"},
+      {2.4999999999999996, std::nullopt, "2.500"},
+      {0.000526, std::nullopt, "5.260·10⁻⁴"},
+      {99996.0, std::nullopt, "1.000·10⁵"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(valueText(c.value, c.expanded), c.text) << c.value;
+}
+
+TEST(CalibrationResultTest, TheUnitOfKIsTheInverseOfTheConcentrationUnit) {
+  EXPECT_EQ(slopeUnit("mol/L"), "L/mol");
+  EXPECT_EQ(slopeUnit("mmol/L"), "L/mmol");
+  EXPECT_EQ(slopeUnit("g/L"), "L/g");
+  EXPECT_EQ(slopeUnit("mg/L"), "L/mg");
+  EXPECT_EQ(slopeUnit("ppm"), "(ppm)⁻¹");
+}
+
+TEST(CalibrationResultTest, EachCaseWritesItsLinesAndRemarks) {
+  struct Case {
+    const char* name;
+    std::vector<double> c;
+    std::vector<Absorbance> a;
+    std::optional<double> ax;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"one standard: no uncertainty, no R², and X elsewhere is extrapolated",
+       {2.0},
+       measured({0.5}),
+       0.25,
+       {"k = 2.500·10⁻¹ L/mol", "C_X = 1.000 mol/L", kOneStandardRemark, kExtrapolatedRemark}},
+      {"one standard without X",
+       {2.0},
+       measured({0.5}),
+       std::nullopt,
+       {"k = 2.500·10⁻¹ L/mol", kOneStandardRemark}},
+      {"points on the line: U from the resolution alone",
+       {1.0, 2.0, 4.0},
+       measured({0.25, 0.5, 1.0}),
+       0.75,
+       {"k = (2.5000 ± 0.0013)·10⁻¹ L/mg", "R² = 1.00000", "C_X = (3.0000 ± 0.0028) mg/L"}},
+      {"X above the largest standard",
+       kExampleC,
+       kExampleA,
+       0.9,
+       {"k = (9.850 ± 0.046)·10⁴ L/mg", "R² = 0.99998", "C_X = (9.137 ± 0.067)·10⁻⁶ mg/L",
+        kExtrapolatedRemark}},
+      {"X below the smallest standard",
+       kExampleC,
+       kExampleA,
+       0.05,
+       {"k = (9.850 ± 0.046)·10⁴ L/mg", "R² = 0.99998", "C_X = (5.08 ± 0.51)·10⁻⁷ mg/L",
+        kExtrapolatedRemark}},
+      {"standards not proportional",
+       {1.0, 2.0, 3.0},
+       measured({0.5, 0.5, 0.5}),
+       std::nullopt,
+       {"k = (2.1 ± 1.2)·10⁻¹ L/mg", "R² = 0.85714", kNotProportionalRemark}},
+  };
+  for (const Case& c : cases) {
+    const auto r = calibrationResult(c.c, c.a, c.ax);
+    ASSERT_TRUE(r) << c.name;
+    EXPECT_EQ(resultLines(*r, std::string(c.name).starts_with("one") ? "mol/L" : "mg/L"), c.lines)
+        << c.name;
+  }
+}
+
+TEST(CalibrationResultTest, AnUndefinedOrZeroSlopeHasNoResult) {
+  EXPECT_FALSE(calibrationResult({0.0, 0.0}, measured({0.1, 0.2}), 0.3));
+  EXPECT_FALSE(calibrationResult({1.0, 2.0}, measured({0.0, 0.0}), 0.3));
+  EXPECT_FALSE(calibrationResult({}, {}, std::nullopt));
+}
+
+TEST(CalibrationResultTest, TheRangeHoldsItsBoundsAndPointsOnTheLineKeepTheResolution) {
+  const auto r = calibrationResult({1.0, 2.0, 4.0}, measured({0.25, 0.5, 1.0}), 1.0);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(*r->residualSd, 0.0);
+  EXPECT_DOUBLE_EQ(*r->uAbsorbance, kReadingResolution / std::sqrt(12.0));
+  EXPECT_DOUBLE_EQ(r->x->concentration, 4.0);
+  EXPECT_TRUE(r->x->inRange);
+  const auto low = calibrationResult({1.0, 2.0, 4.0}, measured({0.25, 0.5, 1.0}), 0.25);
+  EXPECT_TRUE(low->x->inRange);
+  EXPECT_FALSE(calibrationResult({1.0, 2.0}, measured({0.25, 0.5}), 0.0)->x->inRange);
+}
+
+}  // namespace
+}  // namespace ocrelis::calibration

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <cmath>
+#include <filesystem>
+
+#include "core/AppState.h"
+#include "export/Package.h"
+#include "export/core/WorkbookFromState.h"
+#include "export/core/WorkbookWriter.h"
+
+namespace ocrelis::export_ {
+namespace {
+
+using core::Absorbance;
+using test::Package;
+
+std::vector<Absorbance> measured(std::initializer_list<double> values) {
+  std::vector<Absorbance> out;
+  for (double v : values) out.push_back(Absorbance::measured(v));
+  return out;
+}
+
+// The worked example of a lesson: five standards from 1 to 8 µmol/L and an unknown at 0.524.
+void fillLesson(core::AppState& s) {
+  s.longueur_onde_selection = "630 nm";
+  s.liste_concentrations = {1e-6, 2e-6, 4e-6, 6e-6, 8e-6};
+  s.liste_absorbances = measured({0.100, 0.199, 0.397, 0.592, 0.785});
+  s.unite = "mol/L";
+  s.valeur_abs_cuveX = Absorbance::measured(0.524);
+  s.liste_valeur_abs_cuveX = {s.valeur_abs_cuveX};
+  s.liste_valeur_concentration_cuveX = {0.524 / 98495.86776859504};
+}
+
+// A first-order fading read every 10 s for 10 min.
+void addFirstOrderRun(core::AppState& s) {
+  for (int i = 0; i <= 60; ++i) {
+    s.liste_temps.push_back(10 * i);
+    s.liste_temps_min.push_back(10.0 * i / 60.0);
+    const double a = std::round(1200.0 * std::exp(-0.12 * 10.0 * i / 60.0)) / 1000.0;
+    s.liste_absorbance_cinetique.push_back(Absorbance::measured(a));
+  }
+}
+
+// The column of the cell where a chart's lower-right corner lies, from its drawing.
+int chartEndColumn(const Package& p, int drawing) {
+  const auto to = p.all("xl/drawings/drawing" + std::to_string(drawing) + ".xml",
+                        "<xdr:to><xdr:col>([0-9]+)</xdr:col>");
+  return to.empty() ? -1 : std::stoi(to.back());
+}
+
+class WorkbookResults : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+  Package write(const core::AppState& state) {
+    const auto path = std::filesystem::path(m_dir.path().toStdString()) / "classeur.xlsx";
+    WorkbookContent content = workbookFromState(state);
+    content.logoPath.clear();
+    const WriteResult r = writeWorkbook(content, path);
+    EXPECT_TRUE(r.ok) << r.reason;
+    return Package(path);
+  }
+  QTemporaryDir m_dir;
+};
+
+TEST_F(WorkbookResults, TheLawSheetCarriesKRSquaredAndXWithTheirUncertaintiesBesideTheChart) {
+  core::AppState s;
+  fillLesson(s);
+  const Package p = write(s);
+  struct Row {
+    const char* label;
+    const char* value;
+    const char* format;
+    const char* unit;
+  };
+  const auto r = calibration::calibrationResult(s.liste_concentrations, s.liste_absorbances, 0.524);
+  ASSERT_TRUE(r);
+  const std::string k = Package::number(r->k);
+  const std::string uk = Package::number(*r->expandedK());
+  const std::string r2 = Package::number(*r->r2);
+  const std::string cx = Package::number(r->x->concentration);
+  const std::string ucx = Package::number(*r->x->expanded());
+  const Row rows[] = {
+      {"k", k.c_str(), "0.000E+00", "L/mol"},      {"U(k)", uk.c_str(), "0.0E+00", "L/mol"},
+      {"R²", r2.c_str(), "0.00000", ""},           {"C_X", cx.c_str(), "0.000E+00", "mol/L"},
+      {"U(C_X)", ucx.c_str(), "0.0E+00", "mol/L"}, {"Gamme", "dans la gamme", "General", ""},
+  };
+  for (int i = 0; i < 6; ++i) {
+    const std::string row = std::to_string(10 + i);
+    EXPECT_EQ(p.cell(1, "M" + row), rows[i].label) << row;
+    EXPECT_EQ(p.cellStyle(1, "M" + row), p.cellStyle(1, "B7")) << row;  // the sheet's header
+    EXPECT_EQ(p.cell(1, "N" + row), rows[i].value) << row;
+    EXPECT_EQ(p.numberFormat(1, "N" + row), rows[i].format) << row;
+    EXPECT_EQ(p.cell(1, "O" + row), rows[i].unit) << row;
+  }
+  EXPECT_EQ(p.cell(1, "M16"), "<none>");
+  // The text runs over the value and unit cells; the values get a column wide enough.
+  const std::string& sheet = p["xl/worksheets/sheet1.xml"];
+  EXPECT_NE(sheet.find("<mergeCell ref=\"N15:O15\"/>"), std::string::npos);
+  EXPECT_NE(sheet.find("<col min=\"14\" max=\"14\" width=\"12.7109375\" customWidth=\"1\"/>"),
+            std::string::npos);
+  EXPECT_NEAR(std::stod(p.cell(1, "N12")), 0.999978492243469, 1e-15);
+  // The chart ends in column K; the block starts at M, below the X column of K6:K8.
+  EXPECT_EQ(chartEndColumn(p, 1), 10);
+  EXPECT_EQ(p.cell(1, "K6"), "X");
+  EXPECT_EQ(p.cell(1, "M9"), "<none>");
+}
+
+TEST_F(WorkbookResults, TheLawBlockFollowsWhatTheResultHolds) {
+  struct Case {
+    const char* name;
+    std::vector<double> c;
+    std::vector<Absorbance> a;
+    double ax;
+    std::vector<std::string> column;  // M10 downwards, then N10 downwards
+  };
+  const Case cases[] = {
+      {"one standard, no X",
+       {2.0},
+       measured({0.5}),
+       core::kNoValue,
+       {"k", "U(k)", "R²", "<none>", "0.25", "non calculable", "non calculable", "<none>"}},
+      {"one standard with X outside",
+       {2.0},
+       measured({0.5}),
+       0.75,
+       {"k", "U(k)", "R²", "C_X", "U(C_X)", "Gamme", "<none>", "0.25", "non calculable",
+        "non calculable", "3", "non calculable", "hors gamme (extrapolé)", "<none>"}},
+      {"undefined slope", {0.0, 0.0}, measured({0.1, 0.2}), 0.3, {"<none>", "<none>"}},
+      {"zero slope",
+       {1.0, 2.0},
+       {Absorbance::zeroed(), Absorbance::zeroed()},
+       0.3,
+       {"<none>", "<none>"}},
+  };
+  for (const Case& c : cases) {
+    core::AppState s;
+    s.liste_concentrations = c.c;
+    s.liste_absorbances = c.a;
+    s.valeur_abs_cuveX = Absorbance::measured(c.ax);
+    const Package p = write(s);
+    const std::size_t half = c.column.size() / 2;
+    for (std::size_t i = 0; i < half; ++i) {
+      const std::string row = std::to_string(10 + i);
+      EXPECT_EQ(p.cell(1, "M" + row), c.column[i]) << c.name << " M" << row;
+      EXPECT_EQ(p.cell(1, "N" + row), c.column[half + i]) << c.name << " N" << row;
+    }
+    // The Part's own cells stay as they were.
+    EXPECT_EQ(p.cell(1, "B6"), "Cuve") << c.name;
+    EXPECT_EQ(p.cell(1, "J7"), "0") << c.name;
+  }
+}
+
+TEST_F(WorkbookResults, ThreeXColumnsAndTheBlockDoNotMeet) {
+  core::AppState s;
+  fillLesson(s);
+  s.liste_valeur_abs_cuveX.assign(3, s.valeur_abs_cuveX);
+  s.liste_valeur_concentration_cuveX.assign(3, s.liste_valeur_concentration_cuveX.front());
+  const Package p = write(s);
+  EXPECT_EQ(p.cell(1, "M6"), "X3");
+  EXPECT_EQ(p.cell(1, "M8"), Package::number(0.524));
+  EXPECT_EQ(p.cell(1, "M10"), "k");
+}
+
+TEST_F(WorkbookResults, TheKineticsSheetCarriesTheOrderKAndBothHalfReactionTimes) {
+  core::AppState s;
+  s.longueur_onde_selection = "630 nm";
+  addFirstOrderRun(s);
+  const Package p = write(s);
+  const auto m = kinetics::kineticsModel(s.liste_temps_min, s.liste_absorbance_cinetique);
+  ASSERT_TRUE(m);
+  ASSERT_EQ(m->order, 1);
+  ASSERT_TRUE(m->halfLifeFit && m->halfLifePoints);
+  struct Row {
+    const char* label;
+    std::string value;
+    const char* format;
+    const char* unit;
+  };
+  const Row rows[] = {
+      {"Ordre", "1", "0", ""},
+      {"k", Package::number(m->k), "0.0000", "min⁻¹"},
+      {"t½ (modèle)", Package::number(*m->halfLifeFit), "0.00", "min"},
+      {"t½ (points)", Package::number(*m->halfLifePoints), "0.00", "min"},
+  };
+  for (int i = 0; i < 4; ++i) {
+    const std::string row = std::to_string(6 + i);
+    EXPECT_EQ(p.cell(1, "P" + row), rows[i].label) << row;
+    EXPECT_EQ(p.cellStyle(1, "P" + row), p.cellStyle(1, "B6")) << row;
+    EXPECT_EQ(p.cell(1, "Q" + row), rows[i].value) << row;
+    EXPECT_EQ(p.numberFormat(1, "Q" + row), rows[i].format) << row;
+    EXPECT_EQ(p.cell(1, "R" + row), rows[i].unit) << row;
+  }
+  EXPECT_NEAR(std::stod(p.cell(1, "Q8")), std::log(2.0) / 0.12, 0.05);
+  EXPECT_EQ(p.cell(1, "P10"), "<none>");
+  // The chart ends in column N; the block starts at P.
+  EXPECT_EQ(chartEndColumn(p, 1), 13);
+  EXPECT_EQ(p.cell(1, "B7"), "0");
+  EXPECT_EQ(p.cell(1, "C6"), "Absorbance");
+}
+
+TEST_F(WorkbookResults, AKineticsRunWithoutAModelHasNoBlock) {
+  core::AppState s;
+  s.liste_temps = {0, 10};
+  s.liste_temps_min = {0.0, 10.0 / 60.0};
+  s.liste_absorbance_cinetique = measured({0.5, 0.4});
+  const Package p = write(s);
+  EXPECT_EQ(p.cell(1, "B8"), "10");
+  EXPECT_EQ(p.cell(1, "P6"), "<none>");
+  EXPECT_EQ(p.cell(1, "Q6"), "<none>");
+}
+
+}  // namespace
+}  // namespace ocrelis::export_
+
+namespace ocrelis::export_ {
+namespace {
+
+// Not part of the suite: the workbook of a whole lesson (spectrum, the worked calibration with
+// its X, a ten-minute fading), into $OCRELIS_SHOTS/lecon.xlsx, for a look in a spreadsheet.
+TEST(WorkbookResultsPicture, DISABLED_WholeLesson) {
+  core::AppState s;
+  fillLesson(s);
+  addFirstOrderRun(s);
+  s.liste_longueurs_onde = {415, 445, 480, 515, 555, 590, 630, 680};
+  s.liste_absorbances_spectre = measured({0.120, 0.080, 0.060, 0.090, 0.210, 0.450, 0.780, 0.350});
+  const QString dir = qEnvironmentVariable("OCRELIS_SHOTS", QStringLiteral("/tmp"));
+  WorkbookContent content = workbookFromState(s);
+  const WriteResult r = writeWorkbook(content, dir.toStdString() + "/lecon.xlsx");
+  EXPECT_TRUE(r.ok) << r.reason;
+}
+
+}  // namespace
+}  // namespace ocrelis::export_
