@@ -67,8 +67,9 @@ void BM_WaitBetweenMeasurements(benchmark::State& state) {
     kinetics::SteadyClock clock;
     Points events;
     std::atomic<bool> abandoned{false};
-    std::thread worker(
-        [&] { kinetics::KineticRun(app, clock, events, abandoned).acquisition_cinetique(); });
+    std::thread worker([&] {
+      kinetics::KineticRun(app, *app.port_serie, clock, events, abandoned).acquisition_cinetique();
+    });
     while (events.points.load() < 1 && !events.failed.load())
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const double cpu0 = processCpuSeconds();

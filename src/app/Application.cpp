@@ -65,7 +65,6 @@ bool Application::startUp(const StartOptions& options, QString* error) {
                                                : (screen ? screen->logicalDotsPerInch() : 96.0);
   m_state.scale = core::scaleForDpi(dpi);
   const core::RowLayout rows = core::rowsForScreenHeight(screenH);
-  m_state.w = 1024;
   m_state.h = std::max(rows.h, core::rowsBottom(rows));
   m_state.pad_y = rows.pad_y;
   m_state.margey = rows.margey;

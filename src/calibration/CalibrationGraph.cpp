@@ -38,7 +38,7 @@ CalibrationGraph::CalibrationGraph(ui::AppContext context, Calibration& calibrat
 
 bool CalibrationGraph::afficher_graphique_loi() {
   core::AppState& state = m_ctx.state;
-  if (!m_cal.table().valide_tableau(true)) return false;
+  if (!m_cal.table().valide_tableau()) return false;
   if (state.liste_absorbances.empty() || state.liste_concentrations.empty()) {
     m_ctx.dialogs.warning(&m_ctx.window, QStringLiteral("Attention !"), kNoPairWarning);
     return false;

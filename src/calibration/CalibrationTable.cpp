@@ -4,8 +4,10 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
+#include <array>
+#include <string_view>
+#include <vector>
 
 #include "calibration/Calibration.h"
 #include "calibration/CalibrationGraph.h"
@@ -36,19 +38,15 @@ const QColor kLine{0x64, 0x64, 0x64};  // #646464
 const QColor kEntryFill{0xDB, 0xDB, 0xDB};
 const QString kTitle = QStringLiteral("Saisie incorrecte !");
 
+// Index 0 is the label column, index i standard cuvette i. The absorbance texts take a darker
+// yellow (#CECE00) than the cells.
+constexpr std::array<std::string_view, 8> couleurs_tab = {
+    "#DBDBDB", "#970FF2", "#0070C0", "#0597F2", "#49D907", "#FFFF00", "#FFAE00", "#FF0000"};
+constexpr std::array<std::string_view, 8> couleurs_tab_abs = {
+    "#DBDBDB", "#970FF2", "#0070C0", "#0597F2", "#49D907", "#CECE00", "#FFAE00", "#FF0000"};
+
 QColor colour(std::string_view hex) {
   return QColor(QString::fromLatin1(hex.data(), static_cast<qsizetype>(hex.size())));
-}
-
-// The cuvette picture centred on the button's square, so the greyed copy drawn at the
-// button's corner sits exactly where the button showed it.
-QPixmap onButtonSquare(const QPixmap& picture) {
-  QPixmap square(kButtonSize, kButtonSize);
-  square.fill(Qt::transparent);
-  QPainter p(&square);
-  const QSize size = picture.deviceIndependentSize().toSize();
-  p.drawPixmap((kButtonSize - size.width()) / 2, (kButtonSize - size.height()) / 2, picture);
-  return square;
 }
 
 }  // namespace
@@ -75,11 +73,10 @@ CalibrationTable::CalibrationTable(ui::AppContext context, Calibration& calibrat
 void CalibrationTable::draw() {
   ui::Canvas& c = *m_canvas;
   const ui::Look& look = m_ctx.look;
-  c.addRectangle(QRectF(QPointF(0, 0), QPointF(220, 132)), colour(core::couleurs_tab[0]), Qt::white,
-                 1);
+  c.addRectangle(QRectF(QPointF(0, 0), QPointF(220, 132)), colour(couleurs_tab[0]), Qt::white, 1);
   for (int j = 0; j < kCount; ++j) {
     c.addRectangle(QRectF(QPointF(220 + kColumn * j, 0), QPointF(310 + kColumn * j, 45)),
-                   colour(core::couleurs_tab[j + 1]), Qt::white, 1);
+                   colour(couleurs_tab[j + 1]), Qt::white, 1);
   }
   c.addLine({0, 45}, {850, 45}, kLine, 2);
   c.addLine({0, 90}, {850, 90}, kLine, 2);
@@ -110,13 +107,20 @@ void CalibrationTable::draw() {
   connect(m_unit, &QComboBox::activated, this,
           [this](int index) { selection_unite(m_unit->itemText(index)); });
 
+  // Each cuvette picture centred on the button's square, so the greyed copy drawn at the
+  // button's corner sits exactly where the button showed it.
+  std::array<ui::ImageButtonRow, kCount> rows;
   for (int i = 0; i < kCount; ++i) {
-    const QString name = QStringLiteral("btn_tableau_%1").arg(i);
-    const QPixmap square = onButtonSquare(m_ctx.pictures.get(QStringLiteral("cuve%1").arg(i + 1)));
-    const ui::ImageButton::Config config{
-        name, QPoint(250 + kColumn * i, 8),     &square, nullptr, {}, {},
-        {},   colour(core::couleurs_tab[i + 1])};
-    m_buttons[i] = new ui::ImageButton(c, config, look);
+    ui::ImageButtonRow& row = rows[i];
+    row.name = QStringLiteral("btn_tableau_%1").arg(i);
+    row.at = QPoint(250 + kColumn * i, 8);
+    row.picture = QStringLiteral("cuve%1").arg(i + 1);
+    row.background = colour(couleurs_tab[i + 1]);
+    row.square = kButtonSize;
+  }
+  const std::vector<ui::ImageButton*> buttons = ui::addImageButtons(c, rows, m_ctx.pictures, look);
+  for (int i = 0; i < kCount; ++i) {
+    m_buttons[i] = buttons[i];
     m_buttons[i]->setAction([this, i] { clique_bouton(i); });
   }
 
@@ -130,7 +134,7 @@ void CalibrationTable::draw() {
     entry->setFixedWidth(entryWidth);
     entry->setStyleSheet(
         QStringLiteral("QLineEdit { color: %1; background: %2; border: 2px inset #A0A0A0; }")
-            .arg(colour(core::couleurs_tab[i + 1]).name(), kEntryFill.name()));
+            .arg(colour(couleurs_tab[i + 1]).name(), kEntryFill.name()));
     c.placeWidget(entry, {223 + decalage + kColumn * i, 55});
     entry->installEventFilter(this);
     connect(entry, &QLineEdit::returnPressed, this, [this, i] { lecture_saisie(i); });
@@ -138,9 +142,9 @@ void CalibrationTable::draw() {
   }
 
   for (int i = 0; i < kCount; ++i) {
-    m_absTexts[i] = c.addText({}, bold14, colour(core::couleurs_tab_abs[i + 1]),
-                              QPointF(265 + kColumn * i, 112), ui::Anchor::Centre,
-                              {QStringLiteral("abs_tableau_%1").arg(i)});
+    m_absTexts[i] =
+        c.addText({}, bold14, colour(couleurs_tab_abs[i + 1]), QPointF(265 + kColumn * i, 112),
+                  ui::Anchor::Centre, {QStringLiteral("abs_tableau_%1").arg(i)});
   }
 }
 
@@ -155,7 +159,7 @@ bool CalibrationTable::eventFilter(QObject* watched, QEvent* event) {
 
 void CalibrationTable::restoreFocus() { m_entries[m_focusEntry]->setFocus(Qt::OtherFocusReason); }
 
-bool CalibrationTable::valide_tableau(bool /*flag*/) {
+bool CalibrationTable::valide_tableau() {
   core::AppState& state = m_ctx.state;
   for (int i = 0; i < kCount; ++i) {
     const QString text = m_entries[i]->text();
@@ -226,7 +230,7 @@ void CalibrationTable::lecture_saisie(int i) {
     m_absTexts[i]->setText({});
     m_ctx.changed();
   }
-  if (valide_tableau(true)) enableGraphButtonsByPairs();
+  if (valide_tableau()) enableGraphButtonsByPairs();
   if (pairsEmpty()) {
     m_cal.graph().masquer_graphique_loi();
     m_cal.law().setGraphCaption(LawScreen::kAfficherGraphique);
@@ -251,7 +255,7 @@ void CalibrationTable::clique_bouton(int i) {
     m_cal.law().active_menu_loi();
     if (state.affichage_graphique_loi) m_cal.graph().afficher_graphique_loi();
     // An invalid entry leaves the graph buttons enabled, as the law menu was just enabled.
-    if (valide_tableau(true)) enableGraphButtonsByPairs();
+    if (valide_tableau()) enableGraphButtonsByPairs();
   });
 }
 

@@ -39,9 +39,8 @@ class CalibrationTable : public QObject {
                    measure::AbsorbanceMeasurement& measurement);
 
   // Parses the seven entries into `concentrations` and rebuilds the pair lists; false, after
-  // a warning naming the first invalid cuvette, when an entry does not read as a number. The
-  // flag has no effect.
-  bool valide_tableau(bool flag = true);
+  // a warning naming the first invalid cuvette, when an entry does not read as a number.
+  bool valide_tableau();
   // Return in entry i.
   void lecture_saisie(int i);
   // The button of cuvette i: measures it.

@@ -1,6 +1,8 @@
 #include "calibration/LawScreen.h"
 
 #include <QLabel>
+#include <algorithm>
+#include <vector>
 
 #include "calibration/Calibration.h"
 #include "calibration/CalibrationGraph.h"
@@ -26,39 +28,35 @@ const QString LawScreen::kPrompt =
 
 namespace {
 
-struct ButtonRow {
-  const char* name;
-  QPoint at;
-  const char* picture;
-  const char* disabled;
-  const char* captionName;
-  QPoint captionAt;
-};
-
-const ButtonRow kRows[LawScreen::kButtonCount] = {
+// In the order of LawScreen::Button; the captions' constants are defined above.
+const ui::ImageButtonRow kRows[LawScreen::kButtonCount] = {
     {"btn_afficher_graphique_loi",
      {60, 100},
      "icone_loi_graphique_active",
      "icone_loi_graphique_desactive",
      "icone_titre_loi_11",
+     LawScreen::kAfficherGraphique,
      {55, 186}},
     {"btn_modelisation",
      {240, 100},
      "icone_modelisation_active",
      "icone_modelisation_desactive",
      "icone_titre_loi_12",
+     LawScreen::kAfficherModelisationEntree,
      {225, 186}},
     {"btn_effacer_tab",
      {60, 250},
      "icone_effacer_active",
      "icone_effacer_desactive",
      "icone_titre_loi_21",
+     "Effacer le tableau",
      {30, 336}},
     {"btn_retour",
      {240, 250},
      "icone_retour",
      "icone_retour_desactive",
      "icone_titre_loi_22",
+     "Retour",
      {250, 336}},
 };
 
@@ -92,21 +90,9 @@ LawScreen::LawScreen(ui::AppContext context, Calibration& calibration)
   m_panel->placeWidget(m_title, {50, 30});
   m_title->adjustSize();
 
-  const QString captions[kButtonCount] = {kAfficherGraphique, kAfficherModelisationEntree,
-                                          QStringLiteral("Effacer le tableau"),
-                                          QStringLiteral("Retour")};
-  for (int i = 0; i < kButtonCount; ++i) {
-    const ButtonRow& row = kRows[i];
-    const ui::ImageButton::Config config{QString::fromLatin1(row.name),
-                                         row.at,
-                                         &m_ctx.pictures.get(QString::fromLatin1(row.picture)),
-                                         &m_ctx.pictures.get(QString::fromLatin1(row.disabled)),
-                                         QString::fromLatin1(row.captionName),
-                                         captions[i],
-                                         row.captionAt,
-                                         ui::colours::couleur_bk};
-    m_buttons[i] = new ui::ImageButton(*m_panel, config, m_ctx.look);
-  }
+  const std::vector<ui::ImageButton*> buttons =
+      ui::addImageButtons(*m_panel, kRows, m_ctx.pictures, m_ctx.look);
+  std::copy(buttons.begin(), buttons.end(), m_buttons.begin());
   m_buttons[Graphique]->setAction([this] { m_cal.graph().afficher_masquer_graphique_loi(); });
   m_buttons[Modelisation]->setAction([this] { m_cal.graph().modelisation(); });
   m_buttons[Effacer]->setAction([this] { m_cal.table().effacer_tableau(); });
@@ -150,7 +136,7 @@ void LawScreen::loi() {
 }
 
 void LawScreen::retour_menu() {
-  if (!m_cal.table().valide_tableau(true)) return;
+  if (!m_cal.table().valide_tableau()) return;
   core::AppState& state = m_ctx.state;
   ui::MainWindow& window = m_ctx.window;
   m_cal.table().canvas()->hide();

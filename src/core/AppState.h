@@ -17,15 +17,13 @@ inline constexpr int kCuvetteCount = 7;
 // Sentinel of the cuvette X values: any negative value means "no value".
 inline constexpr double kNoValue = -1.0;
 
-// Index 0 is the label column of the calibration table, index i standard cuvette i.
-inline constexpr std::array<std::string_view, 8> couleurs_tab = {
-    "#DBDBDB", "#970FF2", "#0070C0", "#0597F2", "#49D907", "#FFFF00", "#FFAE00", "#FF0000"};
-inline constexpr std::array<std::string_view, 8> couleurs_tab_abs = {
-    "#DBDBDB", "#970FF2", "#0070C0", "#0597F2", "#49D907", "#CECE00", "#FFAE00", "#FF0000"};
 inline constexpr std::array<std::string_view, 4> liste_unite = {"mol/L", "mmol/L", "g/L", "mg/L"};
 
-// The record is split by subsystem so that a piece can take only the group it uses; AppState
-// joins them, so every field keeps its one name (`state.unite`, `state.connexion`, ...).
+// The record is split by subsystem; AppState joins the groups, so every field keeps its one
+// name (`state.unite`, `state.connexion`, ...). The pure pieces take only the group they use:
+// the port scan and the instrument link a LinkState, the kinetic run a KineticsState (and the
+// port); the calibration core takes plain values. The screens and the workbook, which read
+// across groups, take the whole AppState.
 
 // Instrument link. Threads: `connexion` is atomic and read everywhere. The link workers write
 // `liste_longueurs_onde` and `image_spectre_fond` before they post the menu enabling to the GUI
@@ -81,9 +79,6 @@ struct KineticsState {
   std::atomic<bool> stop_cinetique{false};
   std::optional<bool> mesure_en_cours;
   std::optional<int> temps;
-  std::optional<double> temps_precedent;
-  std::optional<double> temps_courant;
-  std::optional<double> timer_seconde;
   std::vector<int> liste_temps;
   std::vector<double> liste_temps_min;
   std::vector<Absorbance> liste_absorbance_cinetique;
@@ -92,7 +87,6 @@ struct KineticsState {
 // Layout values, computed once at start-up from the screen. GUI thread only.
 struct LayoutMetrics {
   double scale = 1.0;
-  int w = 1024;
   int h = 828;
   int pad_y = 26;
   int margey = 36;

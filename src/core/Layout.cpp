@@ -48,7 +48,7 @@ MainWindowFit fitMainWindow(int screenWidth, int screenHeight, const ScreenArea&
     clientHeight = std::min(std::max(maxHeight, 1), static_cast<int>(std::lround(height * scale)));
   }
 
-  // The table's centring (truncated toward zero), then inside the area.
+  // Centred on the whole screen (truncated toward zero), then moved inside the area.
   const int frameWidth = clientWidth + frame.left + frame.right;
   const int frameHeight = clientHeight + frame.top + frame.bottom;
   const int x = clampInto((screenWidth - clientWidth) / 2, available.x,
@@ -56,12 +56,6 @@ MainWindowFit fitMainWindow(int screenWidth, int screenHeight, const ScreenArea&
   const int y = clampInto((screenHeight - clientHeight) / 2, available.y,
                           available.y + available.height - frameHeight);
   return {{x, y, clientWidth, clientHeight}, height, scale};
-}
-
-Placement mainWindowPlacement(int screenWidth, int screenHeight) {
-  const RowLayout rows = rowsForScreenHeight(screenHeight);
-  // W/2 - 512 equals (W - 1024)/2, and C++ integer division truncates toward zero.
-  return {(screenWidth - 1024) / 2, (screenHeight - rows.h) / 2, 1024, rows.h};
 }
 
 double scaleForDpi(double pixelsPerInch) { return 96.0 / pixelsPerInch; }

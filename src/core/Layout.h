@@ -11,7 +11,8 @@ struct RowLayout {
   int margey;  // height of the margin strip
 };
 
-// Window height and spacing chosen from the screen height.
+// Window height, spacing and margin strip from the screen height H: above 1080, 828/30/40;
+// above 864, 828/26/36; above 768, 818/24/10; otherwise 558/13/4.
 RowLayout rowsForScreenHeight(int screenHeight);
 
 // The rows whose height does not follow the screen: the title bar (70 inside a border of 2),
@@ -33,9 +34,6 @@ struct Placement {
   friend bool operator==(const Placement&, const Placement&) = default;
 };
 
-// The main window: 1024 x h at (W/2 - 512, H/2 - h/2), each truncated toward zero.
-Placement mainWindowPlacement(int screenWidth, int screenHeight);
-
 struct ScreenArea {
   int x;
   int y;
@@ -53,8 +51,9 @@ struct FrameMargins {
 struct MainWindowFit {
   // Where the window's frame goes (its top-left corner) and the size of what it shows.
   Placement placement;
-  // The height of the window's content before scaling: the table's `h`, or the rows' bottom
-  // where that is more, less the empty space below the rows that the area cannot hold.
+  // The height of the window's content before scaling: the `h` of rowsForScreenHeight, or
+  // rowsBottom where that is more, less the empty space below the rows that the area cannot
+  // hold.
   int contentHeight;
   // The content is drawn scaled by this (uniformly) when even the rows alone do not fit the
   // available area; 1 otherwise.
@@ -64,8 +63,10 @@ struct MainWindowFit {
 
 // The main window on a screen of W x H whose free area (without task bars) is `available`,
 // with the window manager's frame of `frame` around it: every row inside the window, and the
-// frame inside the area. Placed as the table says, moved inside the area where it would stick
-// out (to its top when it cannot be centred), and scaled down when it cannot hold the rows.
+// frame inside the area. The window, 1024 wide, is centred on the whole screen at
+// ((W - width) / 2, (H - height) / 2), truncated toward zero; then moved inside the area where
+// its frame would stick out (to the area's top or left when it cannot fit), and scaled down
+// when the area cannot hold the rows.
 MainWindowFit fitMainWindow(int screenWidth, int screenHeight, const ScreenArea& available,
                             const FrameMargins& frame);
 

@@ -8,9 +8,9 @@
 
 namespace ocrelis::instrument {
 
-InstrumentLink::InstrumentLink(core::AppState& state, platform::PortLister& lister,
+InstrumentLink::InstrumentLink(core::LinkState& link, platform::PortLister& lister,
                                LinkEvents events, std::chrono::milliseconds scanPause)
-    : m_state(state), m_lister(lister), m_events(std::move(events)), m_scanPause(scanPause) {}
+    : m_link(link), m_lister(lister), m_events(std::move(events)), m_scanPause(scanPause) {}
 
 InstrumentLink::~InstrumentLink() { stop(); }
 
@@ -34,18 +34,18 @@ bool InstrumentLink::startOnDevice(const std::string& device, std::string* error
     }
     m_started = true;
   }
-  m_state.connexion = false;
-  if (!m_state.port_serie) {
+  m_link.connexion = false;
+  if (!m_link.port_serie) {
     if (error != nullptr) *error = "no serial port";
     return false;
   }
-  platform::InstrumentPort& port = *m_state.port_serie;
+  platform::InstrumentPort& port = *m_link.port_serie;
   if (!port.open(device) || !port.isOpen()) {
     if (error != nullptr) *error = port.lastError();
     port.close();
     return false;
   }
-  m_state.connexion = true;
+  m_link.connexion = true;
   std::lock_guard lock(m_threadMutex);
   if (!m_stopping) startWorkerLocked();
   return true;
@@ -61,18 +61,18 @@ void InstrumentLink::stop() {
     m_worker.request_stop();
   }
   // The model wait may block in a read with no time limit: only the port can release it.
-  if (m_state.port_serie) m_state.port_serie->interrupt();
+  if (m_link.port_serie) m_link.port_serie->interrupt();
   if (m_worker.joinable()) m_worker.join();
 }
 
 void InstrumentLink::scan() {
-  m_scannedDevice = essai_connexion(m_state, m_lister, m_silentPorts);
+  m_scannedDevice = essai_connexion(m_link, m_lister, m_silentPorts);
   m_openedAt = std::chrono::steady_clock::now();
 }
 
 void InstrumentLink::run(std::stop_token token) {
   for (;;) {
-    if (!m_state.connexion && !attendre_connexion(token)) return;
+    if (!m_link.connexion && !attendre_connexion(token)) return;
     if (attendre_initialisation(token) != ModelWait::SilentPort) return;
     // The next matching port may be the instrument: try it at once.
     scan();
@@ -81,7 +81,7 @@ void InstrumentLink::run(std::stop_token token) {
 
 bool InstrumentLink::attendre_connexion(std::stop_token token) {
   notify(m_events.showConnectionNotice);
-  while (!m_state.connexion) {
+  while (!m_link.connexion) {
     // The scans could run back to back; a short pause keeps a core free while the
     // instrument is missing, and stop() cuts it short.
     {
@@ -98,8 +98,8 @@ bool InstrumentLink::attendre_connexion(std::stop_token token) {
 
 InstrumentLink::ModelWait InstrumentLink::attendre_initialisation(std::stop_token token) {
   notify(m_events.showInitNotice);
-  if (!m_state.port_serie) return ModelWait::Ended;
-  platform::InstrumentPort& port = *m_state.port_serie;
+  if (!m_link.port_serie) return ModelWait::Ended;
+  platform::InstrumentPort& port = *m_link.port_serie;
   // Counted from the opening: the instrument reports itself when the port opens.
   std::optional<std::chrono::milliseconds> limit;
   if (m_scannedDevice) {
@@ -116,7 +116,7 @@ InstrumentLink::ModelWait InstrumentLink::attendre_initialisation(std::stop_toke
     }
     if (error.status == platform::PortStatus::Timeout && m_scannedDevice) {
       port.close();
-      m_state.connexion = false;
+      m_link.connexion = false;
       m_silentPorts.insert(*m_scannedDevice);
       m_scannedDevice.reset();
       return ModelWait::SilentPort;
@@ -127,8 +127,8 @@ InstrumentLink::ModelWait InstrumentLink::attendre_initialisation(std::stop_toke
     return ModelWait::Ended;
   }
   const auto model = modelForByte(*byte);
-  m_state.liste_longueurs_onde = model->wavelengths;
-  m_state.image_spectre_fond = model->background;
+  m_link.liste_longueurs_onde = model->wavelengths;
+  m_link.image_spectre_fond = model->background;
   notify(m_events.closeInitNotice);
   notify(m_events.modelKnown);
   return ModelWait::Known;

@@ -41,7 +41,7 @@ inline constexpr std::chrono::milliseconds kScanPause{1000};
 // wait goes back to scanning when a scanned port stays silent.
 class InstrumentLink {
  public:
-  InstrumentLink(core::AppState& state, platform::PortLister& lister, LinkEvents events,
+  InstrumentLink(core::LinkState& link, platform::PortLister& lister, LinkEvents events,
                  std::chrono::milliseconds scanPause = kScanPause);
   ~InstrumentLink();  // stop()
   InstrumentLink(const InstrumentLink&) = delete;
@@ -75,7 +75,7 @@ class InstrumentLink {
   void startWorkerLocked();
   void notify(const std::function<void()>& event);
 
-  core::AppState& m_state;
+  core::LinkState& m_link;
   platform::PortLister& m_lister;
   const LinkEvents m_events;
   const std::chrono::milliseconds m_scanPause;

@@ -4,17 +4,17 @@
 
 namespace ocrelis::instrument {
 
-std::optional<std::string> essai_connexion(core::AppState& state, platform::PortLister& lister,
+std::optional<std::string> essai_connexion(core::LinkState& link, platform::PortLister& lister,
                                            const std::set<std::string>& leftOut) {
-  state.connexion = false;
-  if (!state.port_serie) return std::nullopt;
-  platform::InstrumentPort& port = *state.port_serie;
+  link.connexion = false;
+  if (!link.port_serie) return std::nullopt;
+  platform::InstrumentPort& port = *link.port_serie;
   for (const platform::PortInfo& info : lister.list()) {
     if (!portMatches(info) || leftOut.count(info.device) != 0) continue;
     // Stop at the first port that opens: going on would leave `connexion` false after a later
     // failure although a port is open, or replace the open port by another.
     if (port.open(info.device) && port.isOpen()) {
-      state.connexion = true;
+      link.connexion = true;
       return info.device;
     }
     port.close();

@@ -10,10 +10,10 @@
 namespace ocrelis::instrument {
 
 // One port scan: clears `connexion`, lists the ports and opens the first matching one that
-// opens on `state.port_serie` (created once at start-up, never replaced), setting `connexion`,
+// opens on `link.port_serie` (created once at start-up, never replaced), setting `connexion`,
 // and stops there. Ports whose device is in `leftOut` are not tried. Returns the device it
 // opened. Without a port object nothing is opened.
-std::optional<std::string> essai_connexion(core::AppState& state, platform::PortLister& lister,
+std::optional<std::string> essai_connexion(core::LinkState& link, platform::PortLister& lister,
                                            const std::set<std::string>& leftOut = {});
 
 }  // namespace ocrelis::instrument

@@ -21,7 +21,7 @@ bool KineticWorker::start() {
   m_failed = false;
   try {
     m_thread = std::thread([this] {
-      KineticRun run(m_state, *m_clock, *this, m_abandoned);
+      KineticRun run(m_state, *m_state.port_serie, *m_clock, *this, m_abandoned);
       run.acquisition_cinetique();
       // Posted last, so every event of the run is handled before the instrument is free.
       // A failed run posts nothing more: the link-loss shutdown ends the application.

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <algorithm>
+#include <vector>
 
 #include "core/AppState.h"
 #include "instrument/Protocol.h"
@@ -35,6 +36,31 @@ constexpr ui::Tile kExportTile = ui::Tile::Cinetique;
 constexpr int kLabelX = 20;
 constexpr int kSpinX = 266;
 constexpr int kUnitGap = 4;
+
+// Start, stop, return.
+const ui::ImageButtonRow kButtonRows[] = {
+    {"btn_acquisition",
+     {30, 280},
+     "icone_acquisition_active",
+     "icone_acquisition_desactive",
+     "icone_titre_cinetique_11",
+     "Démarrer",
+     {30, 360}},
+    {"btn_stop",
+     {154, 280},
+     "icone_stop_active",
+     "icone_stop_desactive",
+     "icone_titre_cinetique_12",
+     "Arrêter",
+     {165, 360}},
+    {"btn_retour_cinetique",
+     {276, 280},
+     "icone_retour",
+     "icone_retour_desactive",
+     "icone_titre_cinetique_13",
+     "Retour",
+     {290, 360}},
+};
 
 }  // namespace
 
@@ -130,26 +156,11 @@ void KineticsScreen::buildPanel() {
     *spins[i] = spin;
   }
 
-  const ui::Pictures& pictures = m_ctx.pictures;
-  const auto button = [&](const char* name, QPoint at, const char* picture, const char* disabled,
-                          const char* captionName, const char* caption, QPoint captionAt) {
-    const ui::ImageButton::Config config{QString::fromLatin1(name),
-                                         at,
-                                         &pictures.get(QString::fromLatin1(picture)),
-                                         &pictures.get(QString::fromLatin1(disabled)),
-                                         QString::fromLatin1(captionName),
-                                         QString::fromUtf8(caption),
-                                         captionAt,
-                                         ui::colours::couleur_bk};
-    return new ui::ImageButton(*m_panel, config, look);
-  };
-  m_start =
-      button("btn_acquisition", {30, 280}, "icone_acquisition_active",
-             "icone_acquisition_desactive", "icone_titre_cinetique_11", "Démarrer", {30, 360});
-  m_stop = button("btn_stop", {154, 280}, "icone_stop_active", "icone_stop_desactive",
-                  "icone_titre_cinetique_12", "Arrêter", {165, 360});
-  m_return = button("btn_retour_cinetique", {276, 280}, "icone_retour", "icone_retour_desactive",
-                    "icone_titre_cinetique_13", "Retour", {290, 360});
+  const std::vector<ui::ImageButton*> buttons =
+      ui::addImageButtons(*m_panel, kButtonRows, m_ctx.pictures, look);
+  m_start = buttons[0];
+  m_stop = buttons[1];
+  m_return = buttons[2];
   m_start->setAction([this] { demarrer_cinetique(); });
   m_stop->setAction([this] { arret_cinetique(); });
   m_return->setAction([this] { retour_menu_cinetique(); });
@@ -237,7 +248,6 @@ void KineticsScreen::startRun() {
   state.stop_cinetique = false;
   state.mesure_en_cours = false;
   state.temps = *state.delai;
-  state.timer_seconde = 0.0;
   state.liste_temps.clear();
   state.liste_temps_min.clear();
   state.liste_absorbance_cinetique.clear();

@@ -41,4 +41,15 @@ PortStatus BufferedPort::readLine(std::string& out, milliseconds timeout, std::s
   }
 }
 
+PortStatus BufferedPort::fail(PortStatus status, std::string message) {
+  if (status == PortStatus::Disconnected) m_disconnected = true;
+  m_lastError = std::move(message);
+  return status;
+}
+
+void BufferedPort::forgetFailure() {
+  m_disconnected = false;
+  m_lastError.clear();
+}
+
 }  // namespace ocrelis::platform

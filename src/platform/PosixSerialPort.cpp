@@ -19,13 +19,11 @@ namespace ocrelis::platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = BufferedPort::Clock;
 using std::chrono::milliseconds;
 
-constexpr auto kNoDeadline = Clock::time_point::max();
-
 int pollTimeout(Clock::time_point deadline) {
-  if (deadline == kNoDeadline) return -1;
+  if (deadline == BufferedPort::kNoDeadline) return -1;
   const auto left = deadline - Clock::now();
   if (left <= Clock::duration::zero()) return 0;
   // Rounded up, so that a poll that times out has really reached the deadline.
@@ -67,8 +65,7 @@ PosixSerialPort::~PosixSerialPort() {
 
 bool PosixSerialPort::open(const std::string& device) {
   close();
-  m_disconnected = false;
-  m_lastError.clear();
+  forgetFailure();
 
   const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -189,8 +186,6 @@ void PosixSerialPort::interrupt() {
 #endif
 }
 
-std::string PosixSerialPort::lastError() const { return m_lastError; }
-
 PortStatus PosixSerialPort::fill(Clock::time_point deadline) {
   for (;;) {
     short revents = 0;
@@ -243,12 +238,6 @@ PortStatus PosixSerialPort::precheck() {
   if (m_fd < 0) return fail(PortStatus::Error, "port not open");
   if (m_disconnected) return fail(PortStatus::Disconnected, m_lastError);
   return PortStatus::Ok;
-}
-
-PortStatus PosixSerialPort::fail(PortStatus status, std::string message) {
-  if (status == PortStatus::Disconnected) m_disconnected = true;
-  m_lastError = std::move(message);
-  return status;
 }
 
 PortStatus PosixSerialPort::failErrno(const char* what) {

@@ -28,7 +28,6 @@ class PosixSerialPort final : public BufferedPort {
   std::size_t bytesAvailable() override;
 
   void interrupt() override;
-  std::string lastError() const override;
 
  private:
   // Blocks until the driver holds input or the deadline passes, then moves what it holds
@@ -38,15 +37,12 @@ class PosixSerialPort final : public BufferedPort {
   // Waits for `events` on the port or for an interruption; revents gets the port's events.
   PortStatus waitFor(short events, Clock::time_point deadline, short& revents);
   PortStatus precheck() override;
-  PortStatus fail(PortStatus status, std::string message) override;
   PortStatus failErrno(const char* what);
 
   int m_fd = -1;
   int m_wakeRead = -1;   // eventfd, or the read end of the self-pipe
   int m_wakeWrite = -1;  // the same eventfd, or the write end of the self-pipe
   std::atomic<bool> m_interrupted{false};
-  bool m_disconnected = false;
-  std::string m_lastError;
 };
 
 }  // namespace ocrelis::platform

@@ -14,13 +14,11 @@ namespace ocrelis::platform {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = BufferedPort::Clock;
 using std::chrono::milliseconds;
 
-constexpr auto kNoDeadline = Clock::time_point::max();
-
 DWORD waitTimeout(Clock::time_point deadline) {
-  if (deadline == kNoDeadline) return INFINITE;
+  if (deadline == BufferedPort::kNoDeadline) return INFINITE;
   const auto left = deadline - Clock::now();
   if (left <= Clock::duration::zero()) return 0;
   const auto ms = std::chrono::ceil<milliseconds>(left).count();
@@ -53,8 +51,7 @@ Win32SerialPort::~Win32SerialPort() {
 
 bool Win32SerialPort::open(const std::string& device) {
   close();
-  m_disconnected = false;
-  m_lastError.clear();
+  forgetFailure();
   if (m_stopEvent == nullptr || m_readEvent == nullptr || m_writeEvent == nullptr) {
     fail(PortStatus::Error, "cannot create the port's events");
     return false;
@@ -195,8 +192,6 @@ void Win32SerialPort::interrupt() {
   if (m_stopEvent != nullptr) SetEvent(handleOf(m_stopEvent));
 }
 
-std::string Win32SerialPort::lastError() const { return m_lastError; }
-
 PortStatus Win32SerialPort::fill(Clock::time_point deadline) {
   // The wait is a read of one byte: it ends as soon as a byte arrives, whatever the driver
   // makes of the read timeouts (Wine's serial layer keeps a longer read pending until it is
@@ -287,12 +282,6 @@ PortStatus Win32SerialPort::precheck() {
   if (m_handle == nullptr) return fail(PortStatus::Error, "port not open");
   if (m_disconnected) return fail(PortStatus::Disconnected, m_lastError);
   return PortStatus::Ok;
-}
-
-PortStatus Win32SerialPort::fail(PortStatus status, std::string message) {
-  if (status == PortStatus::Disconnected) m_disconnected = true;
-  m_lastError = std::move(message);
-  return status;
 }
 
 PortStatus Win32SerialPort::failWin(const std::string& what, unsigned long code) {

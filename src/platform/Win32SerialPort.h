@@ -28,7 +28,6 @@ class Win32SerialPort final : public BufferedPort {
   std::size_t bytesAvailable() override;
 
   void interrupt() override;
-  std::string lastError() const override;
 
  private:
   PortStatus fill(Clock::time_point deadline) override;
@@ -41,15 +40,12 @@ class Win32SerialPort final : public BufferedPort {
   PortStatus awaitIo(void* overlapped, void* event, Clock::time_point deadline,
                      unsigned long& transferred, const char* what);
   PortStatus precheck() override;
-  PortStatus fail(PortStatus status, std::string message) override;
   PortStatus failWin(const std::string& what, unsigned long code);
 
   void* m_handle = nullptr;
   void* m_stopEvent = nullptr;
   void* m_readEvent = nullptr;
   void* m_writeEvent = nullptr;
-  bool m_disconnected = false;
-  std::string m_lastError;
 };
 
 }  // namespace ocrelis::platform

@@ -125,7 +125,6 @@ void Figure::clear() {
   }
   m_canvas->xAxis->setLabel(QString());
   m_canvas->yAxis->setLabel(QString());
-  m_canvas->legend->setVisible(false);
   m_canvas->axisRect()->setMinimumMargins(QMargins());
   emit cleared();
 }
@@ -212,8 +211,7 @@ void Figure::tightLayout() {
 
 void Figure::render() { m_canvas->replot(QCustomPlot::rpImmediateRefresh); }
 
-void Figure::addMarkers(const std::vector<QPointF>& points, const MarkerStyle& style,
-                        const QString& legendName) {
+void Figure::addMarkers(const std::vector<QPointF>& points, const MarkerStyle& style) {
   auto* curve = new QCPCurve(m_canvas->xAxis, m_canvas->yAxis);
   curve->setLineStyle(QCPCurve::lsNone);
   const QPen pen(style.colour, pt(style.lineWidthPt));
@@ -221,12 +219,9 @@ void Figure::addMarkers(const std::vector<QPointF>& points, const MarkerStyle& s
       style.shape == MarkerShape::Disc ? QBrush(style.colour) : QBrush(Qt::NoBrush);
   curve->setScatterStyle(QCPScatterStyle(shapeOf(style.shape), pen, brush, pt(style.sizePt)));
   setCurveData(curve, points);
-  curve->setName(legendName);
-  if (!legendName.isEmpty()) curve->addToLegend();
 }
 
-void Figure::addPolyline(const std::vector<QPointF>& points, const LineStyle& style,
-                         const QString& legendName) {
+void Figure::addPolyline(const std::vector<QPointF>& points, const LineStyle& style) {
   auto* curve = new QCPCurve(m_canvas->xAxis, m_canvas->yAxis);
   curve->setLineStyle(QCPCurve::lsLine);
   // Round joins cost an arc per vertex when stroking; on a densely sampled curve they are
@@ -235,8 +230,6 @@ void Figure::addPolyline(const std::vector<QPointF>& points, const LineStyle& st
       points.size() <= kRoundJoinMaxPoints ? Qt::RoundJoin : Qt::BevelJoin;
   curve->setPen(QPen(style.colour, pt(style.widthPt), style.penStyle, Qt::SquareCap, join));
   setCurveData(curve, points);
-  curve->setName(legendName);
-  if (!legendName.isEmpty()) curve->addToLegend();
 }
 
 void Figure::addPolylineUnder(const std::vector<QPointF>& points, const LineStyle& style) {
@@ -258,12 +251,6 @@ void Figure::addClippedPicture(const QImage& picture, const DataRect& rect,
   item->setLayer(m_pictureLayer);
 }
 
-void Figure::setLegend(bool visible, Qt::Alignment corner, double fontPt) {
-  m_canvas->legend->setVisible(visible);
-  m_canvas->legend->setFont(fontOf(fontPt, false));
-  m_canvas->axisRect()->insetLayout()->setInsetAlignment(0, corner);
-}
-
 QString Figure::title() const { return m_title ? m_title->text() : QString(); }
 QString Figure::xLabel() const { return m_canvas->xAxis->label(); }
 QString Figure::yLabel() const { return m_canvas->yAxis->label(); }
@@ -283,9 +270,6 @@ QRect Figure::plotArea() const { return m_canvas->axisRect()->rect(); }
 
 QPointF Figure::dataToPixel(QPointF point) const {
   return {m_canvas->xAxis->coordToPixel(point.x()), m_canvas->yAxis->coordToPixel(point.y())};
-}
-QPointF Figure::pixelToData(QPointF point) const {
-  return {m_canvas->xAxis->pixelToCoord(point.x()), m_canvas->yAxis->pixelToCoord(point.y())};
 }
 
 }  // namespace ocrelis::plot

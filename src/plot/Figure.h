@@ -42,7 +42,7 @@ class Figure : public QWidget {
   QFont fontOf(double sizePt, bool bold) const;
 
   // Removes everything an earlier drawing added: plottables, items, text boxes, picture,
-  // title, axis labels, legend entries; attached hover cursors drop their targets.
+  // title, axis labels; attached hover cursors drop their targets.
   void clear();
 
   void setTitle(const QString& text, double sizePt, bool bold, const QColor& colour, double padPt);
@@ -56,11 +56,9 @@ class Figure : public QWidget {
   // Draws the whole figure now.
   void render();
 
-  void addMarkers(const std::vector<QPointF>& points, const MarkerStyle& style,
-                  const QString& legendName = {});
+  void addMarkers(const std::vector<QPointF>& points, const MarkerStyle& style);
   // Non-finite points break the line.
-  void addPolyline(const std::vector<QPointF>& points, const LineStyle& style,
-                   const QString& legendName = {});
+  void addPolyline(const std::vector<QPointF>& points, const LineStyle& style);
   // A line drawn under every plottable (and above the grid), whenever it is added.
   void addPolylineUnder(const std::vector<QPointF>& points, const LineStyle& style);
   // A text box whose baseline starts at (fx, fy), fractions of the figure from its
@@ -70,8 +68,6 @@ class Figure : public QWidget {
   // coordinates) and the plot area, below the grid.
   void addClippedPicture(const QImage& picture, const DataRect& rect,
                          const std::vector<QPointF>& clipPolygon);
-  void setLegend(bool visible, Qt::Alignment corner = Qt::AlignTop | Qt::AlignLeft,
-                 double fontPt = 10.0);
 
   // What the figure currently shows.
   QString title() const;
@@ -82,10 +78,9 @@ class Figure : public QWidget {
   bool gridVisible() const;
   int plottableCount() const;
   int itemCount() const;
-  // The plot area in widget pixels, and conversions between data and widget pixels.
+  // The plot area in widget pixels, and where a data point lies in it.
   QRect plotArea() const;
   QPointF dataToPixel(QPointF point) const;
-  QPointF pixelToData(QPointF point) const;
 
   // The facility's own classes (hover cursor, export) work on the plot widget itself.
   PlotCanvas& canvas() const { return *m_canvas; }

@@ -52,17 +52,9 @@ void HoverCursor::setBoxColour(const QColor& colour, double opacity) {
   m_box = colour;
   m_box.setAlphaF(static_cast<float>(std::clamp(opacity, 0.0, 1.0)));
   if (m_annotation && m_figure)
-    m_annotation->setLook(m_figure->fontOf(m_textPt, false), m_box, QColor(0x20, 0x20, 0x20),
+    m_annotation->setLook(m_figure->fontOf(kTextPt, false), m_box, QColor(0x20, 0x20, 0x20),
                           m_figure->pt(1.0));
 }
-
-void HoverCursor::setTextSize(double sizePt) {
-  m_textPt = sizePt;
-  setBoxColour(m_box, m_box.alphaF());
-}
-
-void HoverCursor::setPickDistance(double pixels) { m_pickDistance = pixels; }
-void HoverCursor::setMarkerPriorityDistance(double pixels) { m_markerPriority = pixels; }
 
 void HoverCursor::onMove(QMouseEvent* event) { pointerAt(event->position()); }
 
@@ -119,11 +111,12 @@ bool HoverCursor::pickNearest(QPointF pixel, QPointF& data) const {
       havePrevious = true;
     }
   }
-  if (bestMarker <= m_pickDistance && (bestMarker <= m_markerPriority || bestMarker <= bestLine)) {
+  if (bestMarker <= kPickDistancePx &&
+      (bestMarker <= kMarkerPriorityPx || bestMarker <= bestLine)) {
     data = markerData;
     return true;
   }
-  if (bestLine <= m_pickDistance) {
+  if (bestLine <= kPickDistancePx) {
     data = lineData;
     return true;
   }

@@ -27,8 +27,11 @@ class HoverCursor : public QObject {
   // Text for the picked point, in data coordinates.
   using TextFunction = std::function<QString(double x, double y)>;
 
-  static constexpr double kDefaultPickDistancePx = 15.0;
-  static constexpr double kDefaultMarkerPriorityPx = 8.0;
+  // Farther than this from every target, the annotation hides.
+  static constexpr double kPickDistancePx = 15.0;
+  // A marker this close wins over a line passing even closer (the line runs through it).
+  static constexpr double kMarkerPriorityPx = 8.0;
+  static constexpr double kTextPt = 10.0;
 
   // Owned by the figure unless given another parent.
   explicit HoverCursor(Figure& figure, QObject* parent = nullptr);
@@ -39,11 +42,6 @@ class HoverCursor : public QObject {
   void clearTargets();
   void setTextFunction(TextFunction textOf);
   void setBoxColour(const QColor& colour, double opacity);
-  void setTextSize(double sizePt);
-  // Farther than this from every target, the annotation hides.
-  void setPickDistance(double pixels);
-  // A marker this close wins over a line passing even closer (the line runs through it).
-  void setMarkerPriorityDistance(double pixels);
 
   // Picks for a pointer at a widget position, as a move there would.
   void pointerAt(QPointF pixel);
@@ -69,9 +67,6 @@ class HoverCursor : public QObject {
   std::vector<Target> m_targets;
   TextFunction m_textOf;
   QColor m_box{0xD3, 0xD3, 0xD3};
-  double m_textPt = 10.0;
-  double m_pickDistance = kDefaultPickDistancePx;
-  double m_markerPriority = kDefaultMarkerPriorityPx;
   bool m_shown = false;
   QString m_text;
   QPointF m_dataPoint;

@@ -18,8 +18,7 @@ VirtualInstrumentPort::~VirtualInstrumentPort() { close(); }
 
 bool VirtualInstrumentPort::open(const std::string& device) {
   close();
-  m_disconnected = false;
-  m_lastError.clear();
+  forgetFailure();
   if (device != VirtualInstrument::kDeviceName) {
     m_lastError = "cannot open " + device + ": no such device";
     return false;
@@ -62,8 +61,6 @@ void VirtualInstrumentPort::interrupt() {
   m_instrument->wake();
 }
 
-std::string VirtualInstrumentPort::lastError() const { return m_lastError; }
-
 PortStatus VirtualInstrumentPort::precheck() {
   if (m_interrupted.load()) return fail(PortStatus::Interrupted, "interrupted");
   if (m_session == 0) return fail(PortStatus::Error, "port not open");
@@ -87,12 +84,6 @@ PortStatus VirtualInstrumentPort::fill(Clock::time_point deadline) {
       break;
   }
   return fail(PortStatus::Error, "read failed");
-}
-
-PortStatus VirtualInstrumentPort::fail(PortStatus status, std::string message) {
-  if (status == PortStatus::Disconnected) m_disconnected = true;
-  m_lastError = std::move(message);
-  return status;
 }
 
 }  // namespace ocrelis::simulator

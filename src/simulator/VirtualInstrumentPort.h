@@ -33,18 +33,14 @@ class VirtualInstrumentPort final : public platform::BufferedPort {
   std::size_t bytesAvailable() override;
 
   void interrupt() override;
-  std::string lastError() const override;
 
  private:
   platform::PortStatus precheck() override;
   platform::PortStatus fill(Clock::time_point deadline) override;
-  platform::PortStatus fail(platform::PortStatus status, std::string message) override;
 
   std::shared_ptr<VirtualInstrument> m_instrument;
   VirtualInstrument::SessionId m_session = 0;
   std::atomic<bool> m_interrupted{false};
-  bool m_disconnected = false;
-  std::string m_lastError;
 };
 
 }  // namespace ocrelis::simulator

@@ -145,10 +145,6 @@ void Canvas::deleteTag(const QString& tagName) {
   }
 }
 
-void Canvas::setTagVisible(const QString& tagName, bool visible) {
-  for (QGraphicsItem* item : itemsTagged(tagName)) item->setVisible(visible);
-}
-
 void Canvas::setPictureClickHandler(std::function<void(QGraphicsItem*, QPoint)> handler) {
   m_pictureClick = std::move(handler);
 }

@@ -39,7 +39,7 @@ class CanvasText : public QGraphicsItem {
   std::optional<QPointF> m_centre;
 };
 
-// A panel with picture, text, rectangle and line items that can be tagged, hidden, shown and
+// A panel with picture, text, rectangle and line items that can be tagged, found by tag and
 // deleted by tag. Positions count from the panel's outer top-left corner, border included,
 // so an item at (0, 0) starts under the border; `width` x `height` is the area inside it.
 class Canvas : public QGraphicsView {
@@ -64,7 +64,6 @@ class Canvas : public QGraphicsView {
                              const QStringList& tags = {});
 
   void deleteTag(const QString& tag);
-  void setTagVisible(const QString& tag, bool visible);
   QList<QGraphicsItem*> itemsTagged(const QString& tag) const;
   static QStringList tagsOf(const QGraphicsItem* item);
 

@@ -3,10 +3,13 @@
 #include <QEvent>
 #include <QGraphicsPixmapItem>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "ui/Canvas.h"
 #include "ui/Look.h"
+#include "ui/Pictures.h"
 
 namespace ocrelis::ui {
 
@@ -76,6 +79,37 @@ bool ImageButton::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Leave && m_onLeave) m_onLeave();
   }
   return QObject::eventFilter(watched, event);
+}
+
+namespace {
+
+QPixmap onSquare(const QPixmap& picture, int side) {
+  QPixmap square(side, side);
+  square.fill(Qt::transparent);
+  QPainter p(&square);
+  const QSize size = picture.deviceIndependentSize().toSize();
+  p.drawPixmap((side - size.width()) / 2, (side - size.height()) / 2, picture);
+  return square;
+}
+
+}  // namespace
+
+std::vector<ImageButton*> addImageButtons(Canvas& panel, std::span<const ImageButtonRow> rows,
+                                          const Pictures& pictures, const Look& look) {
+  std::vector<ImageButton*> buttons;
+  buttons.reserve(rows.size());
+  for (const ImageButtonRow& row : rows) {
+    const auto picture = [&](const QString& role) {
+      return row.square > 0 ? onSquare(pictures.get(role), row.square) : pictures.get(role);
+    };
+    const QPixmap enabled = picture(row.picture);
+    const QPixmap disabled = row.disabled.isEmpty() ? QPixmap() : picture(row.disabled);
+    const ImageButton::Config config{
+        row.name,        row.at,      &enabled,      row.disabled.isEmpty() ? nullptr : &disabled,
+        row.captionName, row.caption, row.captionAt, row.background};
+    buttons.push_back(new ImageButton(panel, config, look));
+  }
+  return buttons;
 }
 
 }  // namespace ocrelis::ui

@@ -3,7 +3,12 @@
 #include <QColor>
 #include <QObject>
 #include <QPoint>
+#include <QString>
 #include <functional>
+#include <span>
+#include <vector>
+
+#include "ui/Look.h"
 
 class QGraphicsPixmapItem;
 class QLabel;
@@ -13,7 +18,7 @@ class QPushButton;
 namespace ocrelis::ui {
 
 class Canvas;
-class Look;
+class Pictures;
 
 // A flat picture button on a menu panel with its greyed image and its caption. Enabled: the
 // button stands over the greyed image and the caption is black. Disabled: the button is taken
@@ -62,5 +67,23 @@ class ImageButton : public QObject {
   std::function<void()> m_onEnter;
   std::function<void()> m_onLeave;
 };
+
+// One button of a table of image buttons, its pictures named as in Pictures.
+struct ImageButtonRow {
+  QString name;  // "btn_zero"
+  QPoint at;     // top-left corner on the panel
+  QString picture;
+  QString disabled;     // the greyed image, or empty when the picture serves
+  QString captionName;  // "icone_titre_11", or empty for no caption
+  QString caption;
+  QPoint captionAt;
+  QColor background = colours::couleur_bk;  // flat background, also while pressed
+  // Above 0, the pictures are centred on a transparent square of this side.
+  int square = 0;
+};
+
+// The buttons of a table, one for each row and in its order, on `panel`.
+std::vector<ImageButton*> addImageButtons(Canvas& panel, std::span<const ImageButtonRow> rows,
+                                          const Pictures& pictures, const Look& look);
 
 }  // namespace ocrelis::ui

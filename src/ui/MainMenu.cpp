@@ -1,5 +1,8 @@
 #include "ui/MainMenu.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/AppState.h"
 #include "ui/ImageButton.h"
 #include "ui/InfoBar.h"
@@ -11,17 +14,8 @@ namespace ocrelis::ui {
 
 namespace {
 
-struct ButtonRow {
-  const char* name;
-  QPoint at;
-  const char* picture;
-  const char* disabled;
-  const char* captionName;
-  const char* caption;
-  QPoint captionAt;
-};
-
-const ButtonRow kRows[MainMenu::kButtonCount] = {
+// In the order of MainMenu::Button.
+const ImageButtonRow kRows[MainMenu::kButtonCount] = {
     {"btn_zero",
      {60, 10},
      "icone_zero",
@@ -96,18 +90,9 @@ const QString& MainMenu::helpText(Button button) {
 MainMenu::MainMenu(core::AppState& state, MainWindow& window, const Look& look,
                    const Pictures& pictures)
     : QObject(&window), m_state(state), m_window(window) {
-  for (int i = 0; i < kButtonCount; ++i) {
-    const ButtonRow& row = kRows[i];
-    const ImageButton::Config config{QString::fromLatin1(row.name),
-                                     row.at,
-                                     &pictures.get(QString::fromLatin1(row.picture)),
-                                     &pictures.get(QString::fromLatin1(row.disabled)),
-                                     QString::fromLatin1(row.captionName),
-                                     QString::fromUtf8(row.caption),
-                                     row.captionAt,
-                                     colours::couleur_bk};
-    m_buttons[i] = new ImageButton(*window.menuPanel(), config, look);
-  }
+  const std::vector<ImageButton*> buttons =
+      addImageButtons(*window.menuPanel(), kRows, pictures, look);
+  std::copy(buttons.begin(), buttons.end(), m_buttons.begin());
   m_buttons[Zero]->setOnEnter([this] { enter_btn_zero(); });
   m_buttons[Spectre]->setOnEnter([this] { enter_btn_spectre(); });
   m_buttons[Onde]->setOnEnter([this] { enter_btn_onde(); });

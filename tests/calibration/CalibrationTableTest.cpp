@@ -93,7 +93,7 @@ TEST_F(CalibrationTest, ValidationStopsAtTheFirstInvalidEntryAndKeepsThePairsOfT
     entry(i)->setText(QString::number(i + 1));
     state().absorbances[i] = Absorbance::measured(0.1 * (i + 1));
   }
-  ASSERT_TRUE(table().valide_tableau(true));
+  ASSERT_TRUE(table().valide_tableau());
   const auto pairsBefore = state().liste_concentrations;
   ASSERT_EQ(pairsBefore.size(), 7u);
 
@@ -101,7 +101,7 @@ TEST_F(CalibrationTest, ValidationStopsAtTheFirstInvalidEntryAndKeepsThePairsOfT
   entry(1)->setText("0,5");
   entry(2)->setText("8");
   entry(5)->setText("abc");
-  EXPECT_FALSE(table().valide_tableau(true));
+  EXPECT_FALSE(table().valide_tableau());
   EXPECT_EQ(warnings(), QStringList{kNamingWarning.arg(2)});
   EXPECT_EQ(state().concentrations[0], 9.0);  // before the invalid one: updated
   EXPECT_EQ(state().concentrations[1], 2.0);  // the invalid one and after: kept

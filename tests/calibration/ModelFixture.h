@@ -30,7 +30,7 @@ class ModelTest : public CalibrationTest {
   void emptyEntries() {
     for (int i = 0; i < core::kCuvetteCount; ++i) entry(i)->clear();
   }
-  bool validate() { return table().valide_tableau(true); }
+  bool validate() { return table().valide_tableau(); }
   // Measures cuvette X with the instrument answering `reading` (absorbance x 1000).
   void measureX(const char* reading) {
     m_port->feed(std::string(reading) + "\r\n");

@@ -8,7 +8,7 @@
 namespace ocrelis::core {
 namespace {
 
-TEST(RowsForScreenHeight, FollowTheTableAtEachBound) {
+TEST(RowsForScreenHeight, ChangeJustAboveEachScreenHeightBound) {
   struct Case {
     int screenHeight;
     RowLayout expected;
@@ -23,13 +23,6 @@ TEST(RowsForScreenHeight, FollowTheTableAtEachBound) {
     EXPECT_EQ(r.pad_y, c.expected.pad_y) << c.screenHeight;
     EXPECT_EQ(r.margey, c.expected.margey) << c.screenHeight;
   }
-}
-
-TEST(MainWindowPlacement, IsCentredAndTruncatedTowardZero) {
-  EXPECT_EQ(mainWindowPlacement(1920, 1080), (Placement{448, 126, 1024, 828}));
-  EXPECT_EQ(mainWindowPlacement(1365, 768), (Placement{170, 105, 1024, 558}));
-  EXPECT_EQ(mainWindowPlacement(800, 600), (Placement{-112, 21, 1024, 558}));
-  EXPECT_EQ(mainWindowPlacement(1280, 800), (Placement{128, -9, 1024, 818}));
 }
 
 TEST(RowsBottom, IsTheBottomOfTheStatusBar) {
@@ -54,7 +47,7 @@ TEST(FitMainWindow, HoldsEveryRowInsideTheScreensFreeArea) {
     double scale;
   };
   const Case cases[] = {
-      {"1920x1080, as the table says",
+      {"1920x1080: centred, 828 high",
        1920,
        1080,
        {0, 0, 1920, 1080},
@@ -120,7 +113,7 @@ TEST(FitMainWindow, HoldsEveryRowInsideTheScreensFreeArea) {
        {0, 27, 800, 545},
        698,
        800.0 / 1024},
-      {"1280x800: the 818 of the table do not fit",
+      {"1280x800: the 818 high window does not fit",
        1280,
        800,
        {0, 0, 1280, 760},
@@ -206,7 +199,6 @@ TEST(AppStateDefaults, AreTheStartUpDefaults) {
   EXPECT_FALSE(s.stop_cinetique.load());
   EXPECT_FALSE(s.delai.has_value());
   EXPECT_TRUE(s.liste_temps.empty());
-  EXPECT_EQ(s.w, 1024);
 }
 
 TEST(ThreeDecimalsText, RoundsCorrectlyWithAPointWhateverTheLocale) {

@@ -102,7 +102,9 @@ class KineticRunTest : public ::testing::Test {
     state.stop_cinetique = false;
     state.mesure_en_cours = false;
   }
-  void run() { KineticRun(state, clock, events, abandoned).acquisition_cinetique(); }
+  void run() {
+    KineticRun(state, *state.port_serie, clock, events, abandoned).acquisition_cinetique();
+  }
   void runOnThread() {
     m_thread = std::thread([this] { run(); });
   }

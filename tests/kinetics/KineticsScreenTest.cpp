@@ -495,53 +495,6 @@ TEST_F(KineticsScreenTest, ADefaultRunOnTheVirtualInstrumentFollowsTheFadingMixt
 namespace ocrelis::test {
 namespace {
 
-// Not part of the suite: pictures of each state for a look by eye, into $OCRELIS_SHOTS.
-TEST_F(KineticsScreenTest, DISABLED_Screenshots) {
-  const QString dir = qEnvironmentVariable("OCRELIS_SHOTS", QStringLiteral("/tmp"));
-  const auto shot = [&](const char* name) {
-    pumpEvents();
-    window().grab().save(dir + "/" + name + ".png");
-  };
-  screen().cinetique();
-  shot("kinetics_idle");
-  clock.setAutoAdvance(false);
-  choose(30, 10, 5);
-  screen().demarrer_cinetique();
-  ASSERT_TRUE(waitFor([&] { return timer() == "00:00:30"; }));
-  clock.advance(3.5);
-  ASSERT_TRUE(waitFor([&] { return timer() == "00:00:26"; }));
-  shot("kinetics_countdown");
-  for (int k = 0; k < 12; ++k) m_port->queueReply(std::to_string(1200 - 60 * k));
-  m_port->holdRepliesFrom(13);
-  clock.setAutoAdvance(true);
-  ASSERT_TRUE(waitFor([&] { return state().liste_temps.size() >= 12; }));
-  pumpEvents();
-  shot("kinetics_running");
-  screen().arret_cinetique();
-  m_port->release();
-  ASSERT_TRUE(waitFor([&] { return !screen().runActive(); }));
-  shot("kinetics_stopped");
-  QTimer look;
-  look.setInterval(50);
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-      if (auto* view = qobject_cast<plot::PlotWindow*>(w); view && view->isVisible()) {
-        look.stop();
-        view->grab().save(dir + "/kinetics_enlarged.png");
-        view->close();
-      }
-    }
-  });
-  look.start();
-  screen().graph().detacher_graphique_cinetique();
-}
-
-}  // namespace
-}  // namespace ocrelis::test
-
-namespace ocrelis::test {
-namespace {
-
 // The enlarged view of a default run on the virtual mixture carries the rate law: its dashed
 // curve after the red line in the plottables, and its result box. Set OCRELIS_SHOTS to keep
 // pictures of both graphs (and, on a real display, of the screen).

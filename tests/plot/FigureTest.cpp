@@ -92,12 +92,11 @@ TEST(Figure, LaysOutAtItsRealSizeBeforeItIsFirstShown) {
 TEST(Figure, ClearRemovesEverythingOfTheEarlierDrawing) {
   Figure figure(4.2, 3.9, 100);
   drawCrowded(figure);
-  figure.addMarkers({{500, 0.5}}, MarkerStyle{Qt::red, 10, MarkerShape::Plus, 2}, "points");
+  figure.addMarkers({{500, 0.5}}, MarkerStyle{Qt::red, 10, MarkerShape::Plus, 2});
   figure.addTextBox("A = 2.500 x C", {0.2, 0.75}, TextBoxStyle{});
   QImage picture(4, 4, QImage::Format_RGB32);
   picture.fill(Qt::red);
   figure.addClippedPicture(picture, DataRect{415, 680, 0, 1.2}, {{415, 0}, {500, 1}, {680, 0}});
-  figure.setLegend(true);
   ASSERT_EQ(figure.plottableCount(), 2);
   ASSERT_EQ(figure.itemCount(), 2);
 
@@ -125,7 +124,6 @@ TEST(Figure, KeepsTheAxisRangesAndGridAsSet) {
   const QPointF corner = figure.dataToPixel({415, 0});
   EXPECT_NEAR(corner.x(), figure.plotArea().left(), 1.0);
   EXPECT_NEAR(corner.y(), figure.plotArea().bottom(), 1.0);
-  EXPECT_NEAR(figure.pixelToData(corner).x(), 415, 1e-9);
 }
 
 bool isColour(QColor c, QColor expected) {
@@ -176,18 +174,6 @@ TEST(Figure, PlacesATextBoxByItsBaselineInFigureFractions) {
   EXPECT_LT(box.top(), baselineY - figure.pt(14) * 0.6);
   EXPECT_GT(box.bottom(), baselineY);
   EXPECT_LT(box.bottom(), baselineY + figure.pt(14) * 0.5 + figure.pt(4) + 3);
-}
-
-TEST(Figure, ListsNamedPlotsInTheLegendOnly) {
-  Figure figure(5.36, 3.77, 100);
-  figure.addMarkers({{1, 1}}, MarkerStyle{}, "Points");
-  figure.addPolyline({{0, 0}, {1, 1}}, LineStyle{});
-  figure.setLegend(true);
-  EXPECT_TRUE(figure.canvas().legend->visible());
-  EXPECT_EQ(figure.canvas().legend->itemCount(), 1);
-  figure.clear();
-  EXPECT_FALSE(figure.canvas().legend->visible());
-  EXPECT_EQ(figure.canvas().legend->itemCount(), 0);
 }
 
 TEST(Figure, ReportsPressesAndReleasesOfAnyButton) {

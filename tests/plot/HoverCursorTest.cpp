@@ -85,7 +85,7 @@ TEST_F(HoverCursorTest, HidesFarFromTargetsOutsideThePlotAreaAndWhenThePointerLe
     ASSERT_TRUE(m_cursor->isShown());
   };
   showAgain();
-  moveTo(px(50, 0.5) + QPointF(0, HoverCursor::kDefaultPickDistancePx + 5));
+  moveTo(px(50, 0.5) + QPointF(0, HoverCursor::kPickDistancePx + 5));
   EXPECT_FALSE(m_cursor->isShown());
   showAgain();
   moveTo(QPointF(m_figure->plotArea().left() - 3, px(50, 0.5).y()));

@@ -132,7 +132,8 @@ lxw_chart* newChart(lxw_workbook* wb, uint8_t type, const char* title, Status& s
 
 void writeAbsorbance(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const core::Absorbance& a,
                      lxw_format* format, Status& status) {
-  status(worksheet_write_number(ws, row, col, a.isZeroed() ? 0.0 : a.value(), format));
+  // A cell holds a number: a zeroed absorbance is 0 there, as a measured 0.0 is.
+  status(worksheet_write_number(ws, row, col, a.value(), format));
 }
 
 void addSpectrumSheet(lxw_workbook* wb, const Formats& f, const SpectrumSheet& data,

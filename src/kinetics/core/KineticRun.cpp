@@ -18,9 +18,9 @@ constexpr double kPastTheSecond = 1e-6;
 constexpr double kReadingSlack = 1e-9;
 }  // namespace
 
-KineticRun::KineticRun(core::AppState& state, Clock& clock, RunEvents& events,
-                       const std::atomic<bool>& abandoned)
-    : m_state(state), m_clock(clock), m_events(events), m_abandoned(abandoned) {}
+KineticRun::KineticRun(core::KineticsState& state, platform::InstrumentPort& port, Clock& clock,
+                       RunEvents& events, const std::atomic<bool>& abandoned)
+    : m_state(state), m_port(port), m_clock(clock), m_events(events), m_abandoned(abandoned) {}
 
 bool KineticRun::stopped() const { return m_state.stop_cinetique.load() || m_abandoned.load(); }
 
@@ -32,7 +32,7 @@ void KineticRun::show(const std::string& text) {
 }
 
 void KineticRun::acquisition_cinetique() {
-  core::AppState& s = m_state;
+  core::KineticsState& s = m_state;
   const int d = s.delai.value_or(0);
   const int interval = s.intervalle.value_or(10);
   const int duration = s.duree_totale.value_or(20);
@@ -43,9 +43,7 @@ void KineticRun::acquisition_cinetique() {
   double remaining = d;
   while (remaining > 0 && !stopped()) {
     const double now = m_clock.now();
-    s.temps_courant = now;
     remaining = d - (now - t0);
-    s.timer_seconde = remaining;
     lastText = remaining > 0 ? hmsText(remaining) : std::string(kZeroTimerText);
     show(lastText);
     if (remaining <= 0) break;
@@ -56,15 +54,12 @@ void KineticRun::acquisition_cinetique() {
   s.temps = 0;
   const double origin = m_clock.now();
   double reference = origin;
-  s.temps_precedent = reference;
   if (!stopped() && !mesures_cinetique()) return;
 
   while (*s.temps <= 60 * duration && !stopped()) {
     const double now = m_clock.now();
-    s.temps_courant = now;
     const double elapsed = now - origin + kReadingSlack;
     if (!s.mesure_en_cours.value_or(false)) {
-      s.timer_seconde = elapsed;
       lastText = hmsText(elapsed);
       show(lastText);
     }
@@ -72,7 +67,6 @@ void KineticRun::acquisition_cinetique() {
     const double due = reference + interval;
     if (now >= due) {
       reference = now;
-      s.temps_precedent = reference;
       if (!mesures_cinetique()) return;
       continue;
     }
@@ -85,8 +79,8 @@ void KineticRun::acquisition_cinetique() {
 }
 
 bool KineticRun::mesures_cinetique() {
-  core::AppState& s = m_state;
-  platform::InstrumentPort& port = *s.port_serie;
+  core::KineticsState& s = m_state;
+  platform::InstrumentPort& port = m_port;
   s.mesure_en_cours = true;
   show(kMeasuringText);
   instrument::ExchangeError error;

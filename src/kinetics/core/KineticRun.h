@@ -6,7 +6,10 @@
 #include "core/Absorbance.h"
 
 namespace ocrelis::core {
-struct AppState;
+struct KineticsState;
+}
+namespace ocrelis::platform {
+class InstrumentPort;
 }
 
 namespace ocrelis::kinetics {
@@ -37,10 +40,10 @@ class RunEvents {
 // One kinetic run (acquisition_cinetique): the countdown of the delay, then a measurement
 // every interval until the duration is covered or the stop request is set.
 //
-// It reads delai, intervalle, duree_totale, port_serie and stop_cinetique of the state and
-// writes only the run's own fields (temps, mesure_en_cours, temps_precedent, temps_courant,
-// timer_seconde), which nothing else reads while it runs. The points go out through
-// RunEvents: the GUI thread appends them, so the three sequences are written by one thread.
+// It reads delai, intervalle, duree_totale and stop_cinetique of the kinetics state, measures
+// on the port it is given, and writes only the run's own fields (temps, mesure_en_cours),
+// which nothing else reads while it runs. The points go out through RunEvents: the GUI thread
+// appends them, so the three sequences are written by one thread.
 //
 // The run sleeps on the clock between tests instead of polling it: it wakes at the next whole
 // second of the timer or the next due measurement, whichever is first, and at once on
@@ -48,8 +51,8 @@ class RunEvents {
 class KineticRun {
  public:
   // `abandoned` is the application end: no further measurement and no further event.
-  KineticRun(core::AppState& state, Clock& clock, RunEvents& events,
-             const std::atomic<bool>& abandoned);
+  KineticRun(core::KineticsState& state, platform::InstrumentPort& port, Clock& clock,
+             RunEvents& events, const std::atomic<bool>& abandoned);
 
   // The worker body; returns when the run has ended.
   void acquisition_cinetique();
@@ -61,7 +64,8 @@ class KineticRun {
   void show(const std::string& text);
   bool fail(bool interrupted);
 
-  core::AppState& m_state;
+  core::KineticsState& m_state;
+  platform::InstrumentPort& m_port;
   Clock& m_clock;
   RunEvents& m_events;
   const std::atomic<bool>& m_abandoned;

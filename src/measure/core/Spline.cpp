@@ -143,14 +143,6 @@ double Spline::operator()(double x) const {
   return p[0] + u * (p[1] + u * p[2]);
 }
 
-double Spline::derivative(double x) const {
-  const std::size_t j = pieceOf(x);
-  const double u = x - m_breaks[j];
-  return m_pieces[j][1] + 2.0 * u * m_pieces[j][2];
-}
-
-double Spline::secondDerivative(double x) const { return 2.0 * m_pieces[pieceOf(x)][2]; }
-
 std::vector<double> Spline::evaluate(const std::vector<double>& xs) const {
   std::vector<double> out;
   out.reserve(xs.size());

@@ -27,8 +27,6 @@ class Spline {
 
   // Outside [first x, last x] the end pieces are extended.
   double operator()(double x) const;
-  double derivative(double x) const;
-  double secondDerivative(double x) const;
 
   // Values at many abscissas; ascending abscissas are walked without a search.
   std::vector<double> evaluate(const std::vector<double>& xs) const;
