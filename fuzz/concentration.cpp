@@ -12,8 +12,6 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 std::string_view trimmed(std::string_view t) {
   static constexpr std::string_view kBlanks[] = {" ",  "\t", "\n",       "\r",
                                                  "\f", "\v", "\xC2\xA0", "\xE2\x80\xAF"};
@@ -27,24 +25,6 @@ std::string_view trimmed(std::string_view t) {
   return t;
 }
 
-bool strictSyntax(std::string_view f) {
-  std::size_t i = 0, digits = 0;
-  if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
-  for (; i < f.size() && isDigit(f[i]); ++i) ++digits;
-  if (i < f.size() && f[i] == '.') {
-    for (++i; i < f.size() && isDigit(f[i]); ++i) ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < f.size() && (f[i] == 'e' || f[i] == 'E')) {
-    ++i;
-    if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
-    std::size_t exponentDigits = 0;
-    for (; i < f.size() && isDigit(f[i]); ++i) ++exponentDigits;
-    if (exponentDigits == 0) return false;
-  }
-  return i == f.size();
-}
-
 bool sameDouble(double x, double y) { return x == y && std::signbit(x) == std::signbit(y); }
 
 }  // namespace
@@ -56,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string_view core = trimmed(text);
   std::optional<double> expected;
-  if (strictSyntax(core)) {
+  if (ocrelis::fuzz::strictDecimalSyntax(core)) {
     const std::string copy(core);
     const double v = std::strtod(copy.c_str(), nullptr);
     if (std::isfinite(v)) expected = v;

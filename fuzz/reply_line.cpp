@@ -19,27 +19,6 @@ using namespace ocrelis;
 using platform::PortStatus;
 
 bool isSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-// A field the reader must take: sign, digits with an optional point (a digit on one side at
-// least), an optional exponent with digits.
-bool strictSyntax(std::string_view f) {
-  std::size_t i = 0, digits = 0;
-  if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
-  for (; i < f.size() && isDigit(f[i]); ++i) ++digits;
-  if (i < f.size() && f[i] == '.') {
-    for (++i; i < f.size() && isDigit(f[i]); ++i) ++digits;
-  }
-  if (digits == 0) return false;
-  if (i < f.size() && (f[i] == 'e' || f[i] == 'E')) {
-    ++i;
-    if (i < f.size() && (f[i] == '+' || f[i] == '-')) ++i;
-    std::size_t exponentDigits = 0;
-    for (; i < f.size() && isDigit(f[i]); ++i) ++exponentDigits;
-    if (exponentDigits == 0) return false;
-  }
-  return i == f.size();
-}
 
 struct Expected {
   std::optional<PortStatus> failure;  // nullopt: numbers
@@ -102,7 +81,7 @@ Expected model(std::string_view s, const std::vector<std::size_t>& sizes, std::s
     if (fields.empty()) continue;
     if (fields.size() < count) return fail(PortStatus::Error);
     for (std::size_t i = 0; i < count; ++i) {
-      if (!strictSyntax(fields[i])) return fail(PortStatus::Error);
+      if (!ocrelis::fuzz::strictDecimalSyntax(fields[i])) return fail(PortStatus::Error);
       const std::string text(fields[i]);
       errno = 0;
       const double value = std::strtod(text.c_str(), nullptr);

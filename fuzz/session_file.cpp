@@ -25,8 +25,7 @@ void checkLesson(const ocrelis::session::Lesson& l) {
   check(l.liste_concentrations.size() == l.liste_absorbances.size(), "pairs of equal lengths");
   check(l.liste_valeur_abs_cuveX.size() == l.liste_valeur_concentration_cuveX.size(),
         "an X history of equal lengths");
-  check(l.liste_temps.size() == l.liste_absorbance_cinetique.size(),
-        "kinetics of equal lengths");
+  check(l.liste_temps.size() == l.liste_absorbance_cinetique.size(), "kinetics of equal lengths");
   for (const auto& a : l.liste_absorbances_spectre) check(finite(a), "finite spectrum");
   for (const auto& a : l.liste_absorbances) check(finite(a), "finite pair absorbance");
   for (double c : l.liste_concentrations) check(std::isfinite(c), "finite concentration");

@@ -63,15 +63,7 @@ void Spectrum::showSpectrum(const std::vector<double>& numbers) {
   state.liste_absorbances_spectre = spectrumAbsorbances(numbers, state.liste_longueurs_onde.size());
   m_ctx.changed();
 
-  ui::GraphPanel* panel = window.spectrumPanel();
-  panel->showAt(QPoint(446, state.pad_y), QPoint(30, 5));
-  // The model names its background as "images/<file>"; read it from the pictures' folder, which
-  // is the installed one when Ocrelis does not run from a checkout.
-  const QString background = QString::fromStdString(state.image_spectre_fond.value_or(""));
-  m_background = QImage(m_ctx.pictures.path(QFileInfo(background).fileName()));
-  if (m_background.isNull() ||
-      !drawSpectrum(*panel->figure(), *m_cursor, kEmbeddedSpectrumStyle, state.liste_longueurs_onde,
-                    state.liste_absorbances_spectre, m_background)) {
+  if (!drawCurrent()) {
     m_ctx.linkLoss();
     return;
   }
@@ -81,22 +73,27 @@ void Spectrum::showSpectrum(const std::vector<double>& numbers) {
 }
 
 bool Spectrum::afficher_spectre() {
-  const core::AppState& state = m_ctx.state;
-  ui::MainWindow& window = m_ctx.window;
-  if (state.liste_absorbances_spectre.empty()) return false;
-  window.clearMessages();
-  ui::GraphPanel* panel = window.spectrumPanel();
-  panel->showAt(QPoint(446, state.pad_y), QPoint(30, 5));
-  const QString background = QString::fromStdString(state.image_spectre_fond.value_or(""));
-  m_background = QImage(m_ctx.pictures.path(QFileInfo(background).fileName()));
-  if (m_background.isNull() ||
-      !drawSpectrum(*panel->figure(), *m_cursor, kEmbeddedSpectrumStyle, state.liste_longueurs_onde,
-                    state.liste_absorbances_spectre, m_background)) {
-    panel->hide();
+  if (m_ctx.state.liste_absorbances_spectre.empty()) return false;
+  m_ctx.window.clearMessages();
+  if (!drawCurrent()) {
+    m_ctx.window.spectrumPanel()->hide();
     return false;
   }
   placeTiles();
   return true;
+}
+
+bool Spectrum::drawCurrent() {
+  const core::AppState& state = m_ctx.state;
+  ui::GraphPanel* panel = m_ctx.window.spectrumPanel();
+  panel->showAt(QPoint(446, state.pad_y), QPoint(30, 5));
+  // The model names its background as "images/<file>"; read it from the pictures' folder, which
+  // is the installed one when Ocrelis does not run from a checkout.
+  const QString background = QString::fromStdString(state.image_spectre_fond.value_or(""));
+  m_background = QImage(m_ctx.pictures.path(QFileInfo(background).fileName()));
+  return !m_background.isNull() &&
+         drawSpectrum(*panel->figure(), *m_cursor, kEmbeddedSpectrumStyle,
+                      state.liste_longueurs_onde, state.liste_absorbances_spectre, m_background);
 }
 
 void Spectrum::placeTiles() {

@@ -30,6 +30,8 @@ class Spectrum {
 
  private:
   void showSpectrum(const std::vector<double>& numbers);
+  // Shows the panel and draws the spectrum held in the state on it; false when it cannot.
+  bool drawCurrent();
   void placeTiles();
 
   ui::AppContext m_ctx;
