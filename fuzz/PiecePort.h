@@ -36,7 +36,6 @@ class PiecePort final : public platform::BufferedPort {
   }
   std::size_t bytesAvailable() override { return m_buffer.size(); }
   void interrupt() override {}
-  std::string lastError() const override { return m_lastError; }
 
  protected:
   platform::PortStatus precheck() override { return platform::PortStatus::Ok; }
@@ -45,15 +44,10 @@ class PiecePort final : public platform::BufferedPort {
     m_buffer += m_pieces[m_next++];
     return platform::PortStatus::Ok;
   }
-  platform::PortStatus fail(platform::PortStatus status, std::string message) override {
-    m_lastError = std::move(message);
-    return status;
-  }
 
  private:
   std::vector<std::string> m_pieces;
   std::size_t m_next = 0;
-  std::string m_lastError;
 };
 
 // How the stream is cut, from one byte of the input: 0 byte by byte, 255 all at once,

@@ -135,6 +135,9 @@ int main(int argc, char** argv) {
 
   test::VirtualInstrumentTool tool({"--fast", "--seed", "7"});
   if (!tool.spawned()) return fail("no virtual instrument");
+  // A killed child cannot end its tool: the test does, or the tool would keep the test's
+  // output open and hold up the test runner.
+  std::cout << "tool " << tool.pid() << std::endl;
   const std::string device = tool.devicePath();
   test::ScriptedDialogs dialogs;
   app::Application app(dialogs);

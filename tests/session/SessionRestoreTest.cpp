@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
+#include <csignal>
 
 #include "app/Application.h"
 #include "app/LinkSupervisor.h"
@@ -89,6 +90,12 @@ class SessionRestore : public testing::Test {
       child.kill();  // SIGKILL: no end of any kind runs
       ASSERT_TRUE(child.waitForFinished(10000));
       EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+      // Its virtual instrument outlives it; nothing else would end it.
+      const qsizetype at = out.indexOf("tool ");
+      ASSERT_GE(at, 0) << out.toStdString();
+      const pid_t tool = static_cast<pid_t>(out.mid(at + 5).split('\n').front().toInt());
+      ASSERT_GT(tool, 0);
+      ::kill(tool, SIGKILL);
     } else {
       ASSERT_TRUE(child.waitForFinished(30000));
       EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);

@@ -85,6 +85,7 @@ class VirtualInstrumentTool {
   }
 
   bool spawned() const { return m_spawned; }
+  pid_t pid() const { return m_pid; }
   std::string devicePath() {
     const std::string text = readUntil(m_stdout, hasLine);
     const auto end = text.find('\n');
