@@ -123,8 +123,10 @@ TEST_F(WorkbookFile, ADiskFullWriteKeepsTheExistingTarget) {
   ASSERT_TRUE(writeWorkbook(fullContent(), probe).ok);
   const auto size = static_cast<rlim_t>(fs::file_size(probe));
   fs::remove(probe);
-  // Early in the build, in the middle, and at the very last bytes of the package.
-  for (rlim_t limit : {rlim_t{512}, size / 2, size - 1}) {
+  // Early in the build, in the middle, and in the last bytes of the package (its central
+  // directory). Not at its very last byte: the compressed size of the time stamps the package
+  // holds varies by a byte or two from one write to the next.
+  for (rlim_t limit : {rlim_t{512}, size / 2, size - 64}) {
     struct rlimit old {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
     auto* previous = std::signal(SIGXFSZ, SIG_IGN);
