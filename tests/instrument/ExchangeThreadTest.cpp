@@ -70,8 +70,8 @@ TEST_F(ExchangeThreadTest, TheReplyIsPostedOnceFromTheWorkerWhileTheCallerGoesOn
 TEST_F(ExchangeThreadTest, ExchangesFollowOneAnotherAndAFailureIsPostedToo) {
   for (const char* reply : {"100\n", "nope\n", "200\n"}) {
     m_port.feed(reply);
-    ASSERT_TRUE(start());
     const std::size_t before = m_inbox.count();
+    ASSERT_TRUE(start());
     ASSERT_TRUE(waitUntil([&] { return m_inbox.count() == before + 1; })) << reply;
     m_thread.join();
   }
