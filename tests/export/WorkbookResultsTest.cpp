@@ -145,7 +145,7 @@ TEST_F(WorkbookResults, TheLawBlockFollowsWhatTheResultHolds) {
       EXPECT_EQ(p.cell(1, "M" + row), c.column[i]) << c.name << " M" << row;
       EXPECT_EQ(p.cell(1, "N" + row), c.column[half + i]) << c.name << " N" << row;
     }
-    // The Part's own cells stay as they were.
+    // The law sheet's table cells stay as they were.
     EXPECT_EQ(p.cell(1, "B6"), "Cuve") << c.name;
     EXPECT_EQ(p.cell(1, "J7"), "0") << c.name;
   }
