@@ -23,14 +23,14 @@ constexpr double kModelLineWidthPt = 2.0;
 constexpr double kXLineWidthPt = 1.5;
 constexpr double kXMarkerPt = 6.0;
 
-std::vector<QPointF> toPoints(const std::vector<DataPoint>& points) {
+}  // namespace
+
+std::vector<QPointF> lawPoints(const std::vector<DataPoint>& points) {
   std::vector<QPointF> out;
   out.reserve(points.size());
   for (const DataPoint& p : points) out.emplace_back(p.c, p.a);
   return out;
 }
-
-}  // namespace
 
 void drawLawPlot(plot::Figure& figure, plot::HoverCursor& cursor, const LawPlot& plan,
                  const LawStyle& style, const QString& unit, const QString& wavelength,
@@ -41,7 +41,7 @@ void drawLawPlot(plot::Figure& figure, plot::HoverCursor& cursor, const LawPlot&
   figure.setYLabel(QStringLiteral("Absorbance à ") + wavelength, kLabelPt, true, style.labelPadPt);
   figure.setTitle(QStringLiteral("Loi de Beer-Lambert"), style.titlePt, true, kBlue, kTitlePadPt);
 
-  const std::vector<QPointF> points = toPoints(plan.points);
+  const std::vector<QPointF> points = lawPoints(plan.points);
   // A scatter marker of area s pt² spans sqrt(s) points.
   figure.addMarkers(points, plot::MarkerStyle{Qt::red, std::sqrt(style.markerAreaPt2),
                                               plot::MarkerShape::Plus, style.markerLineWidthPt});
@@ -55,7 +55,7 @@ void drawLawPlot(plot::Figure& figure, plot::HoverCursor& cursor, const LawPlot&
 
   if (plan.model) {
     if (!plan.modelLine.empty()) {
-      const std::vector<QPointF> line = toPoints(plan.modelLine);
+      const std::vector<QPointF> line = lawPoints(plan.modelLine);
       figure.addPolyline(line, plot::LineStyle{kBlue, kModelLineWidthPt, Qt::SolidLine});
       cursor.addTarget(plot::HoverCursor::TargetKind::Polyline, line);
     }
@@ -69,7 +69,7 @@ void drawLawPlot(plot::Figure& figure, plot::HoverCursor& cursor, const LawPlot&
     box.edgeColour = kOrange;
     figure.addTextBox(QString::fromStdString(plan.equation), style.equationAt, box);
     if (plan.xReading) {
-      const std::vector<QPointF> lines = toPoints(xReadingLines(*plan.xReading));
+      const std::vector<QPointF> lines = lawPoints(xReadingLines(*plan.xReading));
       figure.addPolyline(lines, plot::LineStyle{Qt::red, kXLineWidthPt, Qt::DashLine});
       const std::vector<QPointF> x{QPointF(plan.xReading->c, plan.xReading->a)};
       figure.addMarkers(x, plot::MarkerStyle{Qt::red, kXMarkerPt, plot::MarkerShape::Disc, 1.0});

@@ -36,6 +36,9 @@ inline constexpr double kEnlargedDpi = 144.0;
 // plan says the model line, the equation box and the X reading; the hover cursor then reacts
 // to every element drawn. With the model, result lines add a box of their own where it hides
 // nothing. Renders once at the end.
+// The plan's (concentration, absorbance) points in the figure's data coordinates.
+std::vector<QPointF> lawPoints(const std::vector<DataPoint>& points);
+
 void drawLawPlot(plot::Figure& figure, plot::HoverCursor& cursor, const LawPlot& plan,
                  const LawStyle& style, const QString& unit, const QString& wavelength,
                  const std::vector<std::string>& resultLines = {});

@@ -12,13 +12,6 @@ namespace {
 
 constexpr qsizetype kLongLine = 50;
 
-std::vector<QPointF> toPoints(const std::vector<DataPoint>& points) {
-  std::vector<QPointF> out;
-  out.reserve(points.size());
-  for (const DataPoint& p : points) out.emplace_back(p.c, p.a);
-  return out;
-}
-
 }  // namespace
 
 QString resultBoxText(const std::vector<std::string>& lines) {
@@ -37,14 +30,14 @@ void addLawResultBox(plot::Figure& figure, const LawPlot& plan, const LawStyle& 
   if (lines.empty()) return;
   const QString text = resultBoxText(lines);
   plot::Obstacles obstacles;
-  obstacles.markers = toPoints(plan.points);
+  obstacles.markers = lawPoints(plan.points);
   // The "+" spans sqrt(area) points; its strokes add half their width.
   obstacles.markerRadiusPx =
       figure.pt(std::sqrt(style.markerAreaPt2) / 2.0 + style.markerLineWidthPt / 2.0);
-  obstacles.lines.push_back(toPoints(plan.modelLine));
+  obstacles.lines.push_back(lawPoints(plan.modelLine));
   if (plan.xReading) {
     obstacles.markers.emplace_back(plan.xReading->c, plan.xReading->a);
-    obstacles.lines.push_back(toPoints(xReadingLines(*plan.xReading)));
+    obstacles.lines.push_back(lawPoints(xReadingLines(*plan.xReading)));
   }
   if (!plan.equation.empty()) {
     plot::TextBoxStyle equation;

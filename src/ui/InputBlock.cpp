@@ -6,24 +6,11 @@
 
 namespace ocrelis::ui {
 
-InputBlock::InputBlock(QWidget* window, QObject* parent) : QObject(parent), m_window(window) {}
+namespace {
 
-InputBlock::~InputBlock() { setActive(false); }
-
-void InputBlock::setActive(bool active) {
-  if (active == m_active) return;
-  m_active = active;
-  if (QCoreApplication* app = QCoreApplication::instance()) {
-    if (active) {
-      app->installEventFilter(this);
-    } else {
-      app->removeEventFilter(this);
-    }
-  }
-}
-
-bool InputBlock::isUserInput(int eventType) {
-  switch (static_cast<QEvent::Type>(eventType)) {
+// What a modal window would take: pointer, keys, hover, drops.
+bool isUserInput(QEvent::Type type) {
+  switch (type) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -53,6 +40,24 @@ bool InputBlock::isUserInput(int eventType) {
       return true;
     default:
       return false;
+  }
+}
+
+}  // namespace
+
+InputBlock::InputBlock(QWidget* window, QObject* parent) : QObject(parent), m_window(window) {}
+
+InputBlock::~InputBlock() { setActive(false); }
+
+void InputBlock::setActive(bool active) {
+  if (active == m_active) return;
+  m_active = active;
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    if (active) {
+      app->installEventFilter(this);
+    } else {
+      app->removeEventFilter(this);
+    }
   }
 }
 

@@ -19,9 +19,6 @@ class InputBlock : public QObject {
   void setActive(bool active);
   bool isActive() const { return m_active; }
 
-  // What a modal window would take: pointer, keys, hover, drops.
-  static bool isUserInput(int eventType);
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

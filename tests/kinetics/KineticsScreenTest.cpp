@@ -76,6 +76,25 @@ class KineticsScreenTest : public AppFixture {
     spin("spin_box_intervalle")->setCurrentText(QString::number(interval));
     spin("spin_box_duree")->setCurrentText(QString::number(duration));
   }
+  // The virtual instrument on this test's clock, the zero made on the solvent and 630 nm sent
+  // as the menu does them, the reacting mixture in the cuvette.
+  void linkVirtualMixture(bool withNoise) {
+    simulator::VirtualInstrument::Config config;
+    config.timing = simulator::FirmwareTiming::instant();
+    config.seed = 3;
+    config.clock = [this] { return clock.now(); };
+    auto instrument = std::make_shared<simulator::VirtualInstrument>(config);
+    if (!withNoise) instrument->setNoise(0.0);
+    auto port = std::make_unique<simulator::VirtualInstrumentPort>(instrument);
+    ASSERT_TRUE(port->open(std::string(simulator::VirtualInstrument::kDeviceName)));
+    std::uint8_t byte = 0;
+    ASSERT_EQ(port->readByte(byte, std::chrono::seconds(2)), platform::PortStatus::Ok);
+    ASSERT_EQ(port->write("blanc", std::chrono::seconds(2)), platform::PortStatus::Ok);
+    ASSERT_EQ(port->readByte(byte, std::chrono::seconds(2)), platform::PortStatus::Ok);
+    ASSERT_EQ(port->write("630 nm", std::chrono::seconds(2)), platform::PortStatus::Ok);
+    state().port_serie = std::move(port);
+    instrument->setContent(simulator::CuvetteContent::reactingMixture());
+  }
   // A whole run with the clock jumping from one due moment to the next.
   void runToEnd(int d, int interval, int duration) {
     choose(d, interval, duration);
@@ -459,23 +478,7 @@ namespace {
 // The whole road on the virtual instrument: its reaction runs on the same manual clock as
 // the run, so a 20-minute run passes in milliseconds and shows the fading.
 TEST_F(KineticsScreenTest, ADefaultRunOnTheVirtualInstrumentFollowsTheFadingMixture) {
-  simulator::VirtualInstrument::Config config;
-  config.timing = simulator::FirmwareTiming::instant();
-  config.seed = 3;
-  config.clock = [this] { return clock.now(); };
-  auto instrument = std::make_shared<simulator::VirtualInstrument>(config);
-  instrument->setNoise(0.0);
-  auto port = std::make_unique<simulator::VirtualInstrumentPort>(instrument);
-  ASSERT_TRUE(port->open(std::string(simulator::VirtualInstrument::kDeviceName)));
-  // The model byte, then the zero on the solvent and the wavelength, as the menu does them.
-  std::uint8_t model = 0;
-  ASSERT_EQ(port->readByte(model, std::chrono::seconds(2)), platform::PortStatus::Ok);
-  ASSERT_EQ(port->write("blanc", std::chrono::seconds(2)), platform::PortStatus::Ok);
-  ASSERT_EQ(port->readByte(model, std::chrono::seconds(2)), platform::PortStatus::Ok);
-  ASSERT_EQ(port->write("630 nm", std::chrono::seconds(2)), platform::PortStatus::Ok);
-  state().port_serie = std::move(port);
-  instrument->setContent(simulator::CuvetteContent::reactingMixture());
-
+  ASSERT_NO_FATAL_FAILURE(linkVirtualMixture(false));
   screen().cinetique();
   runToEnd(0, 10, 20);
   const auto& a = state().liste_absorbance_cinetique;
@@ -499,20 +502,7 @@ namespace {
 // curve after the red line in the plottables, and its result box. Set OCRELIS_SHOTS to keep
 // pictures of both graphs (and, on a real display, of the screen).
 TEST_F(KineticsScreenTest, TheEnlargedViewOfTheVirtualMixtureShowsItsFirstOrderLaw) {
-  simulator::VirtualInstrument::Config config;
-  config.timing = simulator::FirmwareTiming::instant();
-  config.seed = 3;
-  config.clock = [this] { return clock.now(); };
-  auto instrument = std::make_shared<simulator::VirtualInstrument>(config);
-  auto port = std::make_unique<simulator::VirtualInstrumentPort>(instrument);
-  ASSERT_TRUE(port->open(std::string(simulator::VirtualInstrument::kDeviceName)));
-  std::uint8_t model = 0;
-  ASSERT_EQ(port->readByte(model, std::chrono::seconds(2)), platform::PortStatus::Ok);
-  ASSERT_EQ(port->write("blanc", std::chrono::seconds(2)), platform::PortStatus::Ok);
-  ASSERT_EQ(port->readByte(model, std::chrono::seconds(2)), platform::PortStatus::Ok);
-  ASSERT_EQ(port->write("630 nm", std::chrono::seconds(2)), platform::PortStatus::Ok);
-  state().port_serie = std::move(port);
-  instrument->setContent(simulator::CuvetteContent::reactingMixture());
+  ASSERT_NO_FATAL_FAILURE(linkVirtualMixture(true));
   screen().cinetique();
   runToEnd(0, 10, 20);
   ASSERT_EQ(state().liste_absorbance_cinetique.size(), 121u);
