@@ -5,7 +5,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/LessonRestore.h"
 #include "session/core/Lesson.h"
 
 namespace ocrelis::session {
@@ -56,6 +55,10 @@ class SessionKeeper : public QObject {
  private:
   void flush();
   session::Lesson snapshot() const;
+  void restore(const session::Lesson& lesson);
+  void showRestoredWidgets(const session::Lesson& lesson);
+  void placeRestoredSpectrum();
+  void sayWavelengthDifference();
 
   Application& m_app;
   LinkSupervisor* m_link = nullptr;
@@ -64,7 +67,11 @@ class SessionKeeper : public QObject {
   bool m_flushQueued = false;
   bool m_quitChosen = false;
   bool m_stopped = false;
-  LessonRestore m_restore;
+  // A restored lesson whose spectrum waits for the instrument's model.
+  std::optional<session::Lesson> m_pendingSpectrum;
+  // The wavelength the restored calibration or kinetics were measured at, "" when none.
+  std::string m_restoredWavelength;
+  std::string m_wavelengthTold;
 };
 
 }  // namespace ocrelis::app
