@@ -63,8 +63,12 @@ read -r -a arguments <<<"${action#ocrelis }"
 
 mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
+# The program keeps its lesson under the user's data folder: a scratch home, never the real one.
+mkdir -p "$scratch/home" && mkdir -m 700 "$scratch/runtime"
 set +e
-XDG_DATA_DIRS="$root/usr/share" QT_QPA_PLATFORM=offscreen \
+HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
+  XDG_CACHE_HOME="$scratch/home/.cache" XDG_RUNTIME_DIR="$scratch/runtime" \
+  XDG_DATA_DIRS="$root/usr/share" QT_QPA_PLATFORM=offscreen \
   timeout -s TERM 8 "$root/usr/bin/ocrelis" "${arguments[@]}" >"$scratch/run.log" 2>&1
 rc=$?
 set -e
