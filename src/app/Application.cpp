@@ -292,14 +292,12 @@ int runApplication(int argc, char** argv) {
   QString missing;
   StartOptions options;
   options.sessionFolder = sessionFolder();
-  const QString exeDir = QCoreApplication::applicationDirPath();
-  options.imagesFolder =
-      findDataFolder(QStringLiteral("images"), QStringLiteral("logo.png"), exeDir);
-  options.fontsFolder =
-      findDataFolder(QStringLiteral("fonts"), QStringLiteral("Roboto-Regular.ttf"), exeDir);
+  const DataPlaces places = builtInDataPlaces(QCoreApplication::applicationDirPath());
+  options.imagesFolder = findDataFolder(QStringLiteral("images"), places);
+  options.fontsFolder = findDataFolder(QStringLiteral("fonts"), places);
   if (!app.startUp(options, &missing)) {
     std::cerr << "Ocrelis cannot start: the file " << missing.toStdString()
-              << " cannot be read (start Ocrelis from its own folder).\n";
+              << " cannot be read (is Ocrelis installed whole?).\n";
     if (hasDisplay()) {
       dialogs.error(nullptr, QStringLiteral("Ocrelis"),
                     QStringLiteral("Le fichier %1 est introuvable ou illisible.\n"
