@@ -52,7 +52,11 @@ done
 mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
 set +e
-XDG_DATA_DIRS="$root/usr/share" QT_QPA_PLATFORM=offscreen \
+# A home of its own: the program keeps its session file there, never in the user's.
+mkdir -p "$scratch/home"
+HOME="$scratch/home" XDG_DATA_HOME="$scratch/home/.local/share" \
+  XDG_CONFIG_HOME="$scratch/home/.config" XDG_CACHE_HOME="$scratch/home/.cache" \
+  XDG_DATA_DIRS="$root/usr/share" QT_QPA_PLATFORM=offscreen \
   timeout -s TERM 8 "$root/usr/bin/ocrelis" --simulate >"$scratch/run.log" 2>&1
 rc=$?
 set -e
