@@ -116,8 +116,9 @@ bool Application::startUp(const StartOptions& options, QString* error) {
   m_menu = new ui::MainMenu(m_state, *m_window, *m_look, *m_pictures);
   m_menu->desactiver_btn_menu();
   if (!options.sessionFolder.isEmpty()) {
+    // Kept even when the folder cannot be claimed: it tells, retries, and still offers.
     m_session = std::make_unique<SessionKeeper>(*this);
-    if (!m_session->start(options.sessionFolder)) m_session.reset();
+    m_session->start(options.sessionFolder);
   }
   buildScreens();
   // With the defaults nothing becomes enabled yet.
