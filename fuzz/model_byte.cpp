@@ -60,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(consumed == stream.size(), "bytes left unread before silence", stream);
   } else if (static_cast<unsigned char>(stream[i]) >= 0x80) {
     fuzz::check(!byte && error.status == PortStatus::Error, "a byte from 0x80 up accepted", stream);
-    // That very byte, as the reader writes it: a search for "0x" alone would also pass on a
-    // message that names another byte.
+    // The message names this byte, not just any "0x" it may hold.
     char named[8];
     std::snprintf(named, sizeof named, "0x%02X", static_cast<unsigned char>(stream[i]));
     fuzz::check(error.message.find(named) != std::string::npos, "the byte is not named", stream);
