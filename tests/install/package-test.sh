@@ -33,6 +33,7 @@ fi
 root="$scratch/root"
 dpkg -x "$deb" "$root"
 for f in usr/bin/ocrelis usr/share/ocrelis/images/logo.png usr/share/ocrelis/fonts/Roboto-Bold.ttf \
+         usr/share/ocrelis/images/ocrelis-data.txt usr/share/ocrelis/fonts/ocrelis-data.txt \
          usr/share/applications/io.github.ocrelis.Ocrelis.desktop \
          usr/share/metainfo/io.github.ocrelis.Ocrelis.metainfo.xml \
          usr/share/icons/hicolor/256x256/apps/io.github.ocrelis.Ocrelis.png \

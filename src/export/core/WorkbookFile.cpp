@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "export/core/WorkbookWriter.h"
+#include "platform/DurableFile.h"
 
 namespace ocrelis::export_ {
 
@@ -113,21 +114,6 @@ std::filesystem::path temporaryPathNextTo(const std::filesystem::path& target, Q
   return {};
 }
 
-bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to, Replace replace,
-                std::string* reason) {
-  if (replace == Replace::Never) {
-    // Qt's rename refuses an existing target atomically (no-replace rename, or link+unlink).
-    QFile file(QString::fromStdString(from.string()));
-    if (file.rename(QString::fromStdString(to.string()))) return true;
-    *reason = file.errorString().toStdString();
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(from, to, ec);
-  if (ec) *reason = ec.message();
-  return !ec;
-}
-
 }  // namespace
 
 WriteResult patchSpectrumGradient(const std::filesystem::path& path, std::size_t wavelengthCount) {
@@ -227,7 +213,7 @@ WriteResult patchSpectrumGradient(const std::filesystem::path& path, std::size_t
 }
 
 WriteResult writeWorkbook(const WorkbookContent& content, const std::filesystem::path& target,
-                          Replace replace) {
+                          Replace replace, platform::FileSteps& steps) {
   QString tempError;
   const std::filesystem::path temp = temporaryPathNextTo(target, &tempError);
   if (temp.empty())
@@ -236,10 +222,16 @@ WriteResult writeWorkbook(const WorkbookContent& content, const std::filesystem:
   if (result.ok && content.spectrum) {
     result = patchSpectrumGradient(temp, content.spectrum->wavelengths.size());
   }
-  if (result.ok && !renameOver(temp, target, replace, &result.reason)) result.ok = false;
   if (!result.ok) {
     std::error_code ec;
     std::filesystem::remove(temp, ec);
+    return result;
+  }
+  // The session file's discipline: after a power cut the target is the old file or the new one,
+  // whole, never a name whose data never reached the disk.
+  if (!platform::commitFileDurably(temp, target, replace == Replace::Allowed, &result.reason,
+                                   steps)) {
+    result.ok = false;
   }
   return result;
 }
