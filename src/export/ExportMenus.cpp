@@ -114,7 +114,7 @@ void ExportMenus::creation_excel() {
   request.types = {{QStringLiteral("Excel"), QStringLiteral(".xlsx")},
                    {QStringLiteral("Tous les fichiers"), QStringLiteral("*.*")}};
   request.defaultExtension = QStringLiteral(".xlsx");
-  const QString path = m_ctx.dialogs.saveFile(&m_ctx.window, request);
+  const QString path = ui::chooseSaveFile(m_ctx.dialogs, &m_ctx.window, request);
   if (path.isEmpty()) return;
   WorkbookContent content = workbookFromState(m_ctx.state);
   content.logoPath = m_ctx.pictures.path(QStringLiteral("logo.png")).toStdString();
