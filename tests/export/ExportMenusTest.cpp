@@ -161,8 +161,12 @@ TEST_F(ExportMenusTest, VersExcelAsksForTheFileAndWritesEverySheet) {
   EXPECT_EQ(ui::nameFilter(request.types[1]), "Tous les fichiers (*.*)");
   EXPECT_EQ(request.defaultExtension, ".xlsx");
   const Package p(target().toStdString());
+  // The visible sheets, then the hidden one that lets the workbook open again.
   EXPECT_EQ(p.all("xl/workbook.xml", "<sheet name=\"([^\"]*)\""),
-            (std::vector<std::string>{"Spectre d'absorbance", "Loi_de_Beer_Lambert"}));
+            (std::vector<std::string>{"Spectre d'absorbance", "Loi_de_Beer_Lambert", "Ocrelis"}));
+  EXPECT_EQ(
+      p.all("xl/workbook.xml", "<sheet name=\"([^\"]*)\" sheetId=\"[0-9]+\" state=\"hidden\""),
+      std::vector<std::string>{"Ocrelis"});
   // The titles carry the wavelength selected at the moment of the export.
   EXPECT_NE(p["xl/charts/chart2.xml"].find("Absorbance à 550 nm"), std::string::npos);
 }
