@@ -174,6 +174,7 @@ void Application::buildScreens() {
   // Last, so that the export tiles of every screen built above exist.
   m_exports = std::make_unique<export_::ExportMenus>(context);
   m_exports->setTableValidation([this] { return m_calibration->table().valide_tableau(); });
+  m_exports->setLessonSnapshot([this] { return currentLesson(*this); });
   // After the kinetic run's stopper: its last point is in the lesson written at the end.
   if (m_session) addStopper([this] { m_session->stop(); });
 }

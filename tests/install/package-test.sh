@@ -15,6 +15,9 @@ deb=$(ls "$scratch"/pkg/ocrelis_*.deb)
 echo "package: $(basename "$deb")"
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || {
   echo "the package's dependencies were not computed:"; dpkg-deb -f "$deb" Depends; exit 1; }
+# The workbook reader's import filters.
+dpkg-deb -f "$deb" Depends | grep -q 'liborcus-0.17-0' || {
+  echo "the package does not depend on liborcus:"; dpkg-deb -f "$deb" Depends; exit 1; }
 
 # The description as apt shows it: the summary, then one paragraph that CMake did not split
 # with a ";", saying what a teacher gets.
