@@ -1,6 +1,7 @@
 // The single bytes after the port opens (the model byte) and after "blanc", over the real
 // buffered reading cut in pieces, and the wavelength list the model byte selects.
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 #include <vector>
 
@@ -59,7 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::check(consumed == stream.size(), "bytes left unread before silence", stream);
   } else if (static_cast<unsigned char>(stream[i]) >= 0x80) {
     fuzz::check(!byte && error.status == PortStatus::Error, "a byte from 0x80 up accepted", stream);
-    fuzz::check(error.message.find("0x") != std::string::npos, "the byte is not named", stream);
+    // The message names this byte, not just any "0x" it may hold.
+    char named[8];
+    std::snprintf(named, sizeof named, "0x%02X", static_cast<unsigned char>(stream[i]));
+    fuzz::check(error.message.find(named) != std::string::npos, "the byte is not named", stream);
     fuzz::check(consumed == i + 1, "the reader went past the bad byte", stream);
   } else {
     fuzz::check(byte && *byte == stream[i], "not the first accepted byte", stream);

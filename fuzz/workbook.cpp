@@ -1,17 +1,20 @@
-// The workbook builder for random data sets within the application's limits, each result
-// read back with libzip: a valid package, every entry readable in full, the same entries in
-// the same order as the writer library made them, a sheet per part present, the spectrum
-// chart's placeholder fill replaced by its gradient, and a number cell per value written.
+// The workbook of random lessons within the application's limits, each result read back with
+// libzip: a valid package, every entry readable in full, the same entries in the same order as
+// the writer library made them, a sheet per part present, the spectrum chart's placeholder
+// fill replaced by its gradient in the plot area, and a number cell per value written.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Invariant.h"
+#include "core/AppState.h"
+#include "export/core/WorkbookFromState.h"
 #include "export/core/WorkbookWriter.h"
 
 namespace {
@@ -25,8 +28,8 @@ struct Entries {
   bool opened = false;
   bool readable = true;
   std::vector<std::string> names;
-  std::string sheets;  // every worksheet's XML, one after the other
-  std::string charts;
+  std::string sheets;               // every worksheet's XML, one after the other
+  std::vector<std::string> charts;  // each chart's XML, in package order
 };
 
 Entries readPackage(const fs::path& path) {
@@ -52,7 +55,7 @@ Entries readPackage(const fs::path& path) {
     if (f) zip_fclose(f);
     const std::string name = st.name;
     if (name.starts_with("xl/worksheets/sheet")) out.sheets += text;
-    if (name.starts_with("xl/charts/chart")) out.charts += text;
+    if (name.starts_with("xl/charts/chart")) out.charts.push_back(std::move(text));
   }
   zip_discard(zip);
   return out;
@@ -77,67 +80,83 @@ double concentration(FuzzedDataProvider& in) {
   return std::isfinite(v) ? v : 1.0;
 }
 
-std::string text(FuzzedDataProvider& in, std::size_t max) {
-  // Typed texts reach the workbook as valid UTF-8; keep the printable ASCII the writer gets.
-  std::string s = in.ConsumeRandomLengthString(max);
-  for (char& c : s) {
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) c = 'x';
-  }
-  return s;
-}
-
-WorkbookContent content(FuzzedDataProvider& in, std::size_t& values) {
-  WorkbookContent c;
-  c.logoPath = in.ConsumeBool() ? OCRELIS_SOURCE_DIR "/images/logo.png" : "";
+// A lesson within the application's limits, in the state the exports read: every text of the
+// workbook is then one the program makes (the wavelength label and the unit from their lists,
+// the equation and the results from the numbers), as in a real export.
+void fill(FuzzedDataProvider& in, core::AppState& s) {
   const bool modelA = in.ConsumeBool();
-  c.wavelengthLabel = modelA ? "415 nm" : "450 nm";
+  s.liste_longueurs_onde = modelA ? std::vector<int>{415, 445, 480, 515, 555, 590, 630, 680}
+                                  : std::vector<int>{450, 500, 550, 570, 600, 650};
+  const auto label = in.ConsumeIntegralInRange<std::size_t>(0, s.liste_longueurs_onde.size());
+  s.longueur_onde_selection = label == s.liste_longueurs_onde.size()
+                                  ? ""
+                                  : std::to_string(s.liste_longueurs_onde[label]) + " nm";
   if (in.ConsumeBool()) {
-    export_::SpectrumSheet s;
-    s.wavelengths = modelA ? std::vector<int>{415, 445, 480, 515, 555, 590, 630, 680}
-                           : std::vector<int>{450, 500, 550, 570, 600, 650};
-    for (std::size_t i = 0; i < s.wavelengths.size(); ++i) s.absorbances.push_back(absorbance(in));
-    values += 2 * s.wavelengths.size();
-    c.spectrum = std::move(s);
+    for (std::size_t i = 0; i < s.liste_longueurs_onde.size(); ++i) {
+      s.liste_absorbances_spectre.push_back(absorbance(in));
+    }
   }
   if (in.ConsumeBool()) {
-    export_::LawSheet l;
-    static const char* const kUnits[] = {"mol/L", "mmol/L", "g/L", "mg/L"};
-    l.unit = kUnits[in.ConsumeIntegralInRange(0, 3)];
-    const auto pairs = in.ConsumeIntegralInRange<std::size_t>(1, 7);
+    s.unite = core::liste_unite[in.ConsumeIntegralInRange<std::size_t>(0, 3)];
+    const auto pairs = in.ConsumeIntegralInRange<std::size_t>(0, core::kCuvetteCount);
     for (std::size_t i = 0; i < pairs; ++i) {
-      l.concentrations.push_back(concentration(in));
-      l.absorbances.push_back(absorbance(in));
+      s.liste_concentrations.push_back(concentration(in));
+      s.liste_absorbances.push_back(absorbance(in));
     }
     const auto xs = in.ConsumeIntegralInRange<std::size_t>(0, 40);
     for (std::size_t i = 0; i < xs; ++i) {
-      l.xConcentrations.push_back(concentration(in));
-      l.xAbsorbances.push_back(absorbance(in));
+      s.liste_valeur_concentration_cuveX.push_back(concentration(in));
+      s.liste_valeur_abs_cuveX.push_back(absorbance(in));
     }
-    l.equationText = text(in, 40);
-    values += 2 * (pairs + xs);
-    c.law = std::move(l);
+    if (xs > 0 && in.ConsumeBool()) s.valeur_abs_cuveX = s.liste_valeur_abs_cuveX.back();
   }
   if (in.ConsumeBool()) {
-    export_::KineticsSheet k;
     const auto points = in.ConsumeIntegralInRange<std::size_t>(0, 3601);
     const int interval = in.ConsumeIntegralInRange(1, 600);
     for (std::size_t i = 0; i < points; ++i) {
-      k.times.push_back(static_cast<int>(i) * interval);
-      k.absorbances.push_back(absorbance(in));
+      s.liste_temps.push_back(static_cast<int>(i) * interval);
+      s.liste_temps_min.push_back(s.liste_temps.back() / 60.0);
+      s.liste_absorbance_cinetique.push_back(absorbance(in));
     }
-    values += 2 * points;
-    c.kinetics = std::move(k);
   }
-  return c;
+}
+
+// The number cells a workbook of this content must hold at least: two a point of each table.
+std::size_t valueCount(const WorkbookContent& c) {
+  std::size_t n = 0;
+  if (c.spectrum) n += 2 * c.spectrum->wavelengths.size();
+  if (c.law) n += 2 * (c.law->concentrations.size() + c.law->xConcentrations.size());
+  if (c.kinetics) n += 2 * c.kinetics->times.size();
+  return n;
+}
+
+// The fill the writer gives the spectrum chart's plot area before the patch.
+std::string placeholderFillXml() {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%06X", export_::kGradientPlaceholder);
+  return std::string("<a:solidFill><a:srgbClr val=\"") + hex + "\"/></a:solidFill>";
+}
+
+// The gradient stands where the placeholder fill stood: the shape properties of the spectrum
+// chart's plot area, which follow its axes.
+bool gradientFillsThePlotArea(const std::string& chart) {
+  const std::size_t end = chart.find("</c:plotArea>");
+  const std::size_t axes = chart.rfind("</c:valAx>", end);
+  if (end == std::string::npos || axes == std::string::npos) return false;
+  const std::string_view tail = std::string_view(chart).substr(axes, end - axes);
+  return tail.starts_with("</c:valAx><c:spPr><a:gradFill>");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  std::size_t values = 0;
-  const WorkbookContent c = content(in, values);
+  core::AppState state;
+  const bool rescue = in.ConsumeBool();
+  fill(in, state);
+  WorkbookContent c = export_::workbookFromState(state, rescue);
   if (c.empty()) return 0;
+  c.logoPath = in.ConsumeBool() ? OCRELIS_SOURCE_DIR "/images/logo.png" : "";
 
   static const fs::path dir = [] {
     fs::path d = fs::temp_directory_path() / ("ocrelis-fuzz-" + std::to_string(getpid()));
@@ -161,10 +180,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t sheets = 0;
   for (const std::string& name : after.names) sheets += name.starts_with("xl/worksheets/sheet");
   fuzz::check(sheets == parts, "not one sheet per part present");
-  fuzz::check(count(after.charts, "0B0C0D") == 0, "the placeholder fill is left in a chart");
-  fuzz::check(count(after.charts, "<a:gradFill>") == (c.spectrum ? 1u : 0u),
-              "the spectrum chart has no gradient, or another chart has one");
-  fuzz::check(count(after.sheets, "<v>") >= values, "a value has no number cell");
+  // The fill elements, not their colours: a chart title may hold any six hex digits.
+  const std::string placeholder = placeholderFillXml();
+  for (std::size_t i = 0; i < after.charts.size(); ++i) {
+    const std::string& chart = after.charts[i];
+    fuzz::check(count(chart, placeholder) == 0, "the placeholder fill is left in a chart");
+    // The spectrum sheet comes first, so its chart is the first one.
+    const bool spectrumChart = c.spectrum && i == 0;
+    fuzz::check(count(chart, "<a:gradFill>") == (spectrumChart ? 1u : 0u),
+                "the spectrum chart has no gradient, or another chart has one");
+    if (spectrumChart) {
+      fuzz::check(gradientFillsThePlotArea(chart), "the gradient is not the plot area's fill");
+    }
+  }
+  fuzz::check(count(after.sheets, "<v>") >= valueCount(c), "a value has no number cell");
 
   std::error_code ec;
   fs::remove(raw, ec);
