@@ -117,8 +117,9 @@ bool Application::startUp(const StartOptions& options, QString* error) {
   m_menu = new ui::MainMenu(m_state, *m_window, *m_look, *m_pictures);
   m_menu->desactiver_btn_menu();
   if (!options.sessionFolder.isEmpty()) {
+    // Kept even when the folder cannot be claimed: it tells, retries, and still offers.
     m_session = std::make_unique<SessionKeeper>(*this);
-    if (!m_session->start(options.sessionFolder)) m_session.reset();
+    m_session->start(options.sessionFolder);
   }
   buildScreens();
   // With the defaults nothing becomes enabled yet.
@@ -181,6 +182,7 @@ void Application::buildScreens() {
   // Last, so that the export tiles of every screen built above exist.
   m_exports = std::make_unique<export_::ExportMenus>(context);
   m_exports->setTableValidation([this] { return m_calibration->table().valide_tableau(); });
+  m_exports->setLessonSnapshot([this] { return currentLesson(*this); });
   // After the kinetic run's stopper: its last point is in the lesson written at the end.
   if (m_session) addStopper([this] { m_session->stop(); });
 }
@@ -300,14 +302,12 @@ int runApplication(int argc, char** argv) {
   QString missing;
   StartOptions options;
   options.sessionFolder = sessionFolder();
-  const QString exeDir = QCoreApplication::applicationDirPath();
-  options.imagesFolder =
-      findDataFolder(QStringLiteral("images"), QStringLiteral("logo.png"), exeDir);
-  options.fontsFolder =
-      findDataFolder(QStringLiteral("fonts"), QStringLiteral("Roboto-Regular.ttf"), exeDir);
+  const DataPlaces places = builtInDataPlaces(QCoreApplication::applicationDirPath());
+  options.imagesFolder = findDataFolder(QStringLiteral("images"), places);
+  options.fontsFolder = findDataFolder(QStringLiteral("fonts"), places);
   if (!app.startUp(options, &missing)) {
     std::cerr << "Ocrelis cannot start: the file " << missing.toStdString()
-              << " cannot be read (start Ocrelis from its own folder).\n";
+              << " cannot be read (is Ocrelis installed whole?).\n";
     if (hasDisplay()) {
       dialogs.error(nullptr, QStringLiteral("Ocrelis"),
                     QStringLiteral("Le fichier %1 est introuvable ou illisible.\n"

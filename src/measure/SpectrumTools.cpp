@@ -50,7 +50,7 @@ void SpectrumTools::enregistrer_graphique_spectre() {
                    {QStringLiteral("SVG"), QStringLiteral(".svg")},
                    {QStringLiteral("All"), QStringLiteral("*")}};
   request.defaultExtension = QStringLiteral(".png");
-  const QString path = m_ctx.dialogs.saveFile(&m_ctx.window, request);
+  const QString path = ui::chooseSaveFile(m_ctx.dialogs, &m_ctx.window, request);
   if (path.isEmpty()) return;
   // A failed write must not pass for a saved file.
   QString error;
