@@ -105,6 +105,7 @@ bool Application::startUp(const StartOptions& options, QString* error) {
                           {frame.left(), frame.top(), frame.right(), frame.bottom()});
   m_state.h = fit.contentHeight;
   m_window->fitContent(fit.contentHeight, fit.scale);
+  m_window->setScreenArea(area, options.frameMargins);
   m_window->setFixedSize(fit.placement.width, fit.placement.height);
   m_window->move(fit.placement.x, fit.placement.y);
   m_window->setWindowIcon(QIcon(m_pictures->path(QStringLiteral("logo.ico"))));
@@ -140,10 +141,17 @@ void Application::buildScreens() {
           &ui::InstrumentExchange::setHeld);
   // First of the stoppers: the exchange lets go of the port before anything else needs it.
   addStopper([this] { m_exchange->abandon(); });
-  ui::AppContext context{
-      m_state, *m_window, *m_menu, *m_look, *m_pictures, m_dialogs, *m_exchange, [this] {
-        if (m_linkLoss) m_linkLoss();
-      }, {}};
+  ui::AppContext context{m_state,
+                         *m_window,
+                         *m_menu,
+                         *m_look,
+                         *m_pictures,
+                         m_dialogs,
+                         *m_exchange,
+                         [this] {
+                           if (m_linkLoss) m_linkLoss();
+                         },
+                         {}};
   context.dataChanged = [this] {
     if (m_session) m_session->changed();
   };
@@ -174,6 +182,7 @@ void Application::buildScreens() {
   // Last, so that the export tiles of every screen built above exist.
   m_exports = std::make_unique<export_::ExportMenus>(context);
   m_exports->setTableValidation([this] { return m_calibration->table().valide_tableau(); });
+  m_exports->setLessonSnapshot([this] { return currentLesson(*this); });
   // After the kinetic run's stopper: its last point is in the lesson written at the end.
   if (m_session) addStopper([this] { m_session->stop(); });
 }

@@ -147,14 +147,19 @@ void SessionKeeper::flush() {
 }
 
 session::Lesson SessionKeeper::snapshot() const {
-  const core::AppState& state = m_app.state();
-  session::Lesson lesson = session::lessonFromState(state);
+  session::Lesson lesson = currentLesson(m_app);
   lesson.savedAtMs = QDateTime::currentMSecsSinceEpoch();
-  calibration::CalibrationTable& table = m_app.calibration().table();
+  return lesson;
+}
+
+session::Lesson currentLesson(Application& app) {
+  const core::AppState& state = app.state();
+  session::Lesson lesson = session::lessonFromState(state);
+  calibration::CalibrationTable& table = app.calibration().table();
   for (int i = 0; i < core::kCuvetteCount; ++i) {
     lesson.saisies[i] = table.entry(i)->text().toStdString();
   }
-  const QString shown = m_app.calibration().cuvetteX().concentrationText()->text();
+  const QString shown = app.calibration().cuvetteX().concentrationText()->text();
   const double c = state.valeur_concentration_cuveX;
   if (!shown.isEmpty() && c >= 0) {
     lesson.texte_concentration_cuveX =

@@ -21,6 +21,10 @@ namespace ocrelis::app {
 class Application;
 class LinkSupervisor;
 
+// The lesson as the state and the widgets hold it now: the entry texts and the form of the X
+// concentration text are the widgets'. The session file and the workbook keep the same.
+session::Lesson currentLesson(Application& app);
+
 // Keeps the lesson in this instance's session file as it is measured, and offers an
 // interrupted lesson back at start-up.
 //

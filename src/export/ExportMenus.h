@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+#include "export/core/LessonRecord.h"
 #include "ui/AppContext.h"
 
 class QMenu;
@@ -23,6 +24,11 @@ class ExportMenus : public QObject {
   // The calibration table's validation: false when an entry is not a correct number (its
   // warning has been shown). Without one, the pairs are taken as last rebuilt.
   void setTableValidation(std::function<bool()> valide_tableau);
+  // The lesson with the widgets' own texts, for the workbook's hidden sheet. Without one, the
+  // entries read as their concentrations.
+  void setLessonSnapshot(std::function<LessonRecord()> snapshot) {
+    m_lessonSnapshot = std::move(snapshot);
+  }
   // Where the rescue workbook goes; the documents folder's "Ocrelis" by default.
   void setRescueFolder(const QString& folder) { m_rescueFolder = folder; }
 
@@ -49,6 +55,7 @@ class ExportMenus : public QObject {
   QMenu* m_loi;
   QMenu* m_cinetique;
   std::function<bool()> m_valideTableau;
+  std::function<LessonRecord()> m_lessonSnapshot;
   QString m_rescueFolder;
 };
 

@@ -30,7 +30,8 @@ void SpectrumTools::detacher_graphique_spectre_normal() {
   const QImage background = m_background();
   // Each press gets a window of its own, so no window ever shows two graphs.
   auto* view = new plot::PlotWindow(kEnlargedSpectrumStyle.widthIn, kEnlargedSpectrumStyle.heightIn,
-                                    kEnlargedSpectrumStyle.dpi, plot::PlotWindow::Show::OwnSize);
+                                    kEnlargedSpectrumStyle.dpi, plot::PlotWindow::Show::OwnSize,
+                                    m_ctx.window.secondaryWindowRoom());
   view->setWindowIcon(QIcon(m_ctx.pictures.path(QStringLiteral("logo.ico"))));
   drawSpectrum(view->figure(), view->hoverCursor(), kEnlargedSpectrumStyle, wavelengths,
                absorbances, background);
@@ -49,7 +50,7 @@ void SpectrumTools::enregistrer_graphique_spectre() {
                    {QStringLiteral("SVG"), QStringLiteral(".svg")},
                    {QStringLiteral("All"), QStringLiteral("*")}};
   request.defaultExtension = QStringLiteral(".png");
-  const QString path = m_ctx.dialogs.saveFile(&m_ctx.window, request);
+  const QString path = ui::chooseSaveFile(m_ctx.dialogs, &m_ctx.window, request);
   if (path.isEmpty()) return;
   // A failed write must not pass for a saved file.
   QString error;

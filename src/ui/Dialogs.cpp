@@ -23,11 +23,16 @@ void QtDialogs::information(QWidget* parent, const QString& title, const QString
   QMessageBox::information(parent, title, text);
 }
 
+QString Dialogs::openFile(QWidget*, const OpenFileRequest&) { return {}; }
+
 QString QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request) {
   QStringList filters;
   for (const auto& type : request.types) filters << nameFilter(type);
   QFileDialog dialog(parent, request.title, request.initialFolder);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  // The dialog would check the name as typed, before the extension is added: chooseSaveFile
+  // asks about the name that is really written.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite);
   dialog.setNameFilters(filters);
   dialog.selectFile(request.initialName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -39,10 +44,39 @@ QString QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request) {
                               request.defaultExtension);
 }
 
+QString QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request) {
+  QStringList filters;
+  for (const auto& type : request.types) filters << nameFilter(type);
+  QFileDialog dialog(parent, request.title, request.initialFolder);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilters(filters);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
+}
+
+QString chooseSaveFile(Dialogs& dialogs, QWidget* parent, Dialogs::SaveFileRequest request) {
+  for (;;) {
+    const QString path = dialogs.saveFile(parent, request);
+    if (path.isEmpty() || !QFileInfo::exists(path)) return path;
+    if (dialogs.question(parent, request.title, replaceQuestion(path))) return path;
+    const QFileInfo chosen(path);
+    request.initialFolder = chosen.absolutePath();
+    request.initialName = chosen.fileName();
+  }
+}
+
+QString replaceQuestion(const QString& path) {
+  return QStringLiteral("Le fichier « %1 » existe déjà.\nVoulez-vous le remplacer ?")
+      .arg(QFileInfo(path).fileName());
+}
+
 QString nameFilter(const Dialogs::FileType& type) {
-  const QString pattern =
-      type.extension.startsWith('*') ? type.extension : QStringLiteral("*") + type.extension;
-  return QStringLiteral("%1 (%2)").arg(type.name, pattern);
+  // "*.xlsx *.ods" is a list of patterns already.
+  QStringList patterns;
+  for (const QString& ext : type.extension.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    patterns << (ext.startsWith('*') ? ext : QStringLiteral("*") + ext);
+  return QStringLiteral("%1 (%2)").arg(type.name, patterns.join(QLatin1Char(' ')));
 }
 
 QString withDefaultExtension(const QString& path, const QString& selectedExtension,

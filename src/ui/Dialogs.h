@@ -22,6 +22,11 @@ class Dialogs {
     std::vector<FileType> types;
     QString defaultExtension;  // ".png": added to a name typed without extension
   };
+  struct OpenFileRequest {
+    QString title;
+    QString initialFolder;
+    std::vector<FileType> types;  // a type's extension may list several: "*.xlsx *.ods"
+  };
 
   virtual ~Dialogs() = default;
   // Yes/no question; true for yes.
@@ -29,8 +34,12 @@ class Dialogs {
   virtual void warning(QWidget* parent, const QString& title, const QString& text) = 0;
   virtual void error(QWidget* parent, const QString& title, const QString& text) = 0;
   virtual void information(QWidget* parent, const QString& title, const QString& text) = 0;
-  // The chosen path, or an empty string when the user cancels.
+  // The chosen path with its extension, or an empty string when the user cancels. The dialog
+  // does not ask before replacing a file: chooseSaveFile does, once the extension is added.
   virtual QString saveFile(QWidget* parent, const SaveFileRequest& request) = 0;
+  // The chosen existing file, or an empty string when the user cancels. A double that never
+  // opens a file need not answer.
+  virtual QString openFile(QWidget* parent, const OpenFileRequest& request);
 };
 
 // QMessageBox and QFileDialog.
@@ -41,9 +50,19 @@ class QtDialogs final : public Dialogs {
   void error(QWidget* parent, const QString& title, const QString& text) override;
   void information(QWidget* parent, const QString& title, const QString& text) override;
   QString saveFile(QWidget* parent, const SaveFileRequest& request) override;
+  QString openFile(QWidget* parent, const OpenFileRequest& request) override;
 };
 
-// The file dialog's filter of a type: "PNG (*.png)", "All (*)", "Tous les fichiers (*.*)".
+// The save dialog, then, when the file it gives exists, one question before replacing it: "Non"
+// shows the dialog again on that name. The name is the one that will be written, the added
+// extension included, so a name typed without extension never replaces a file unasked.
+QString chooseSaveFile(Dialogs& dialogs, QWidget* parent, Dialogs::SaveFileRequest request);
+
+// "Le fichier « TP1.xlsx » existe déjà.\nVoulez-vous le remplacer ?"
+QString replaceQuestion(const QString& path);
+
+// The file dialog's filter of a type: "PNG (*.png)", "All (*)", "Tous les fichiers (*.*)",
+// "Classeurs (*.xlsx *.ods)".
 QString nameFilter(const Dialogs::FileType& type);
 
 // Adds the default extension to a file name typed without one (pure, for QtDialogs and tests).

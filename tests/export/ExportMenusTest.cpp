@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QRegularExpression>
@@ -160,10 +161,42 @@ TEST_F(ExportMenusTest, VersExcelAsksForTheFileAndWritesEverySheet) {
   EXPECT_EQ(ui::nameFilter(request.types[1]), "Tous les fichiers (*.*)");
   EXPECT_EQ(request.defaultExtension, ".xlsx");
   const Package p(target().toStdString());
+  // The visible sheets, then the hidden one that lets the workbook open again.
   EXPECT_EQ(p.all("xl/workbook.xml", "<sheet name=\"([^\"]*)\""),
-            (std::vector<std::string>{"Spectre d'absorbance", "Loi_de_Beer_Lambert"}));
+            (std::vector<std::string>{"Spectre d'absorbance", "Loi_de_Beer_Lambert", "Ocrelis"}));
+  EXPECT_EQ(
+      p.all("xl/workbook.xml", "<sheet name=\"([^\"]*)\" sheetId=\"[0-9]+\" state=\"hidden\""),
+      std::vector<std::string>{"Ocrelis"});
   // The titles carry the wavelength selected at the moment of the export.
   EXPECT_NE(p["xl/charts/chart2.xml"].find("Absorbance à 550 nm"), std::string::npos);
+}
+
+TEST_F(ExportMenusTest, AnExistingWorkbookIsReplacedOnlyAfterYes) {
+  setSpectrum();
+  {
+    QFile other(target());
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("un autre groupe");
+  }
+  const auto bytes = [this] {
+    QFile f(target());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  // "Non": the file keeps its bytes and the dialog comes back, here cancelled.
+  dialogs.savePaths = {target()};
+  dialogs.answers = {false};
+  choose(menu("menu_spectre"), "Vers Excel");
+  ASSERT_EQ(kinds(), (std::vector<QString>{"saveFile", "question", "saveFile"}));
+  EXPECT_EQ(dialogs.calls[1].text, ui::replaceQuestion(target()));
+  EXPECT_EQ(dialogs.calls[2].request.initialName, "classeur.xlsx");
+  EXPECT_EQ(bytes(), "un autre groupe");
+  // "Oui": replaced.
+  dialogs.calls.clear();
+  dialogs.savePaths = {target()};
+  dialogs.answers = {true};
+  choose(menu("menu_spectre"), "Vers Excel");
+  EXPECT_EQ(kinds(), (std::vector<QString>{"saveFile", "question"}));
+  EXPECT_TRUE(bytes().startsWith("PK"));
 }
 
 TEST_F(ExportMenusTest, CancellingWritesNothingAndShowsNothing) {

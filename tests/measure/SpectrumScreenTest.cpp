@@ -188,6 +188,30 @@ TEST_F(SpectrumSaveTest, WritesPngAndJpegAtTheFigureSizeAndSvgWithItsBackground)
   for (const auto& call : dialogs.calls) EXPECT_NE(call.kind, "error");
 }
 
+TEST_F(SpectrumSaveTest, AnExistingPictureIsReplacedOnlyAfterYes) {
+  const QString path = m_dir.filePath("mesure.png");
+  {
+    QFile other(path);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.write("une autre image");
+  }
+  dialogs.savePaths.push_back(path);
+  dialogs.answers.push_back(false);
+  m_app->spectrumTools().enregistrer_graphique_spectre();
+  ASSERT_EQ(dialogs.calls.size(), 3u);
+  EXPECT_EQ(dialogs.calls[1].kind, "question");
+  EXPECT_EQ(dialogs.calls[1].text, ui::replaceQuestion(path));
+  EXPECT_EQ(dialogs.calls[2].kind, "saveFile");
+  QFile kept(path);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), "une autre image");
+  kept.close();
+  dialogs.savePaths.push_back(path);
+  dialogs.answers.push_back(true);
+  m_app->spectrumTools().enregistrer_graphique_spectre();
+  EXPECT_EQ(QImage(path).size(), QSize(420, 390));
+}
+
 TEST_F(SpectrumSaveTest, AFailedWriteSaysSoInsteadOfPassingForSaved) {
   dialogs.savePaths.push_back(m_dir.filePath("absent/folder/s.png"));
   m_app->spectrumTools().enregistrer_graphique_spectre();

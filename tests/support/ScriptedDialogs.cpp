@@ -8,7 +8,7 @@ void ScriptedDialogs::record(Call call) {
 }
 
 bool ScriptedDialogs::question(QWidget*, const QString& title, const QString& text) {
-  record({"question", title, text, {}});
+  record({"question", title, text, {}, {}});
   if (answers.empty()) return false;
   const bool answer = answers.front();
   answers.pop_front();
@@ -16,22 +16,30 @@ bool ScriptedDialogs::question(QWidget*, const QString& title, const QString& te
 }
 
 void ScriptedDialogs::warning(QWidget*, const QString& title, const QString& text) {
-  record({"warning", title, text, {}});
+  record({"warning", title, text, {}, {}});
 }
 
 void ScriptedDialogs::error(QWidget*, const QString& title, const QString& text) {
-  record({"error", title, text, {}});
+  record({"error", title, text, {}, {}});
 }
 
 void ScriptedDialogs::information(QWidget*, const QString& title, const QString& text) {
-  calls.push_back({"information", title, text, {}});
+  calls.push_back({"information", title, text, {}, {}});
 }
 
 QString ScriptedDialogs::saveFile(QWidget*, const SaveFileRequest& request) {
-  record({"saveFile", request.title, {}, request});
+  record({"saveFile", request.title, {}, request, {}});
   if (savePaths.empty()) return {};
   QString path = savePaths.front();
   savePaths.pop_front();
+  return path;
+}
+
+QString ScriptedDialogs::openFile(QWidget*, const OpenFileRequest& request) {
+  record({"openFile", request.title, {}, {}, request});
+  if (openPaths.empty()) return {};
+  QString path = openPaths.front();
+  openPaths.pop_front();
   return path;
 }
 

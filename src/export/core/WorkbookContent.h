@@ -6,12 +6,13 @@
 
 #include "calibration/core/CalibrationResult.h"
 #include "core/Absorbance.h"
+#include "export/core/LessonRecord.h"
 #include "kinetics/core/KineticsModel.h"
 
 namespace ocrelis::export_ {
 
 // What the workbook holds, copied out of the application state at the moment of the export.
-// A sheet is written only when its part is present.
+// A visible sheet is written only when its part is present.
 struct SpectrumSheet {
   std::vector<int> wavelengths;  // 6 or 8, ascending
   std::vector<core::Absorbance> absorbances;
@@ -40,6 +41,9 @@ struct WorkbookContent {
   std::optional<KineticsSheet> kinetics;
   std::string wavelengthLabel;  // "415 nm", for the vertical axis titles
   std::string logoPath = "images/logo.png";
+  // The whole lesson, for the hidden sheet "Ocrelis" that lets the workbook open again; none
+  // writes no such sheet.
+  std::optional<LessonRecord> lesson;
 
   bool empty() const { return !spectrum && !law && !kinetics; }
 };

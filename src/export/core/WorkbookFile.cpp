@@ -96,9 +96,13 @@ std::filesystem::path temporaryPathNextTo(const std::filesystem::path& target, Q
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   for (int attempt = 0; attempt < 16; ++attempt) {
+    // Eight hex digits whatever the number: a name of one length takes one path through the
+    // code, which keeps the fuzz runs of the writer repeatable.
+    char random[9];
+    std::snprintf(random, sizeof random, "%08X",
+                  static_cast<unsigned>(QRandomGenerator::global()->generate()));
     const std::filesystem::path candidate =
-        folder / (".~" + target.filename().string() + "." +
-                  std::to_string(QRandomGenerator::global()->generate()) + ".tmp");
+        folder / (".~" + target.filename().string() + "." + random + ".tmp");
     // NewOnly claims the name (O_EXCL) with the usual permissions, which the renamed file keeps.
     QFile file(QString::fromStdString(candidate.string()));
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return candidate;

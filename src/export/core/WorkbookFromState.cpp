@@ -34,6 +34,20 @@ WorkbookContent workbookFromState(const core::AppState& state, bool rescue) {
         state.liste_temps, state.liste_absorbance_cinetique,
         kinetics::kineticsModel(state.liste_temps_min, state.liste_absorbance_cinetique)};
   }
+  content.lesson = lessonRecordFromState(state);
+  // Without the widgets' texts the entries read as their concentrations.
+  for (std::size_t i = 0; i < content.lesson->saisies.size(); ++i) {
+    if (const auto& c = state.concentrations[i])
+      content.lesson->saisies[i] = core::plainNumberText(*c);
+  }
+  return content;
+}
+
+WorkbookContent workbookFromLesson(const LessonRecord& lesson) {
+  core::AppState state;
+  applyLessonRecord(lesson, state);
+  WorkbookContent content = workbookFromState(state);
+  content.lesson = lesson;
   return content;
 }
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <system_error>
 
+#include "export/core/LessonSheet.h"
+#include "export/core/WorkbookLayout.h"
 #include "export/core/WorkbookResults.h"
 #include "export/core/WorkbookWriter.h"
 #include "platform/HeapTuning.h"
@@ -109,14 +111,14 @@ void addBannerAndLogo(lxw_worksheet* ws, const Formats& f, lxw_col_t bannerEnd,
   }
 }
 
-void insertChart(lxw_worksheet* ws, lxw_chart* chart, lxw_row_t row, lxw_col_t col, int dx, int dy,
-                 int width, int height, Status& status) {
+void insertChart(lxw_worksheet* ws, lxw_chart* chart, const layout::ChartPlace& place,
+                 Status& status) {
   lxw_chart_options opt{};
-  opt.x_offset = dx;
-  opt.y_offset = dy;
-  opt.x_scale = width / kDefaultChartWidth;
-  opt.y_scale = height / kDefaultChartHeight;
-  status(worksheet_insert_chart_opt(ws, row, col, chart, &opt));
+  opt.x_offset = place.dx;
+  opt.y_offset = place.dy;
+  opt.x_scale = place.width / kDefaultChartWidth;
+  opt.y_scale = place.height / kDefaultChartHeight;
+  status(worksheet_insert_chart_opt(ws, place.row, place.col, chart, &opt));
 }
 
 lxw_chart* newChart(lxw_workbook* wb, uint8_t type, const char* title, Status& status) {
@@ -138,7 +140,7 @@ void writeAbsorbance(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const core
 
 void addSpectrumSheet(lxw_workbook* wb, const Formats& f, const SpectrumSheet& data,
                       const WorkbookContent& content, Status& status) {
-  static constexpr const char* kName = "Spectre d'absorbance";
+  const char* const kName = kSpectrumSheetName;
   lxw_worksheet* ws = workbook_add_worksheet(wb, kName);
   if (!ws) return status.fail(LXW_ERROR_SHEETNAME_ALREADY_USED);
   addBannerAndLogo(ws, f, 11, content.logoPath, status);  // B3:L3
@@ -147,10 +149,10 @@ void addSpectrumSheet(lxw_workbook* wb, const Formats& f, const SpectrumSheet& d
   status(worksheet_write_string(ws, 6, 1, "Absorbance", f.header));
   const std::size_t n = data.wavelengths.size();
   for (std::size_t i = 0; i < n; ++i) {
-    const auto col = static_cast<lxw_col_t>(2 + i);
-    status(worksheet_write_number(ws, 5, col, data.wavelengths[i], f.value));
+    const auto col = static_cast<lxw_col_t>(kSpectrumFirstCol + i);
+    status(worksheet_write_number(ws, kSpectrumWavelengthRow, col, data.wavelengths[i], f.value));
     if (i < data.absorbances.size())
-      writeAbsorbance(ws, 6, col, data.absorbances[i], f.value, status);
+      writeAbsorbance(ws, kSpectrumAbsorbanceRow, col, data.absorbances[i], f.value, status);
   }
   if (n == 0) return;
 
@@ -180,7 +182,7 @@ void addSpectrumSheet(lxw_workbook* wb, const Formats& f, const SpectrumSheet& d
   lxw_chart_fill plotFill{};
   plotFill.color = kGradientPlaceholder;
   chart_plotarea_set_fill(chart, &plotFill);
-  insertChart(ws, chart, 8, 1, 120, 10, 550, 550, status);  // B9
+  insertChart(ws, chart, {8, 1, 120, 10, 550, 550}, status);  // B9
 }
 
 // Three decimals show a typed concentration when it is a whole number of thousandths. In mol/L
@@ -198,7 +200,7 @@ lxw_format* concentrationFormat(const Formats& f, const std::vector<double>& con
 
 void addLawSheet(lxw_workbook* wb, const Formats& f, const LawSheet& data,
                  const WorkbookContent& content, Status& status) {
-  static constexpr const char* kName = "Loi_de_Beer_Lambert";
+  const char* const kName = kLawSheetName;
   lxw_worksheet* ws = workbook_add_worksheet(wb, kName);
   if (!ws) return status.fail(LXW_ERROR_SHEETNAME_ALREADY_USED);
   addBannerAndLogo(ws, f, 10, content.logoPath, status);  // B3:K3
@@ -218,19 +220,21 @@ void addLawSheet(lxw_workbook* wb, const Formats& f, const LawSheet& data,
   }
   const std::size_t pairs = std::min(data.concentrations.size(), data.absorbances.size());
   for (std::size_t i = 0; i < pairs; ++i) {
-    const auto col = static_cast<lxw_col_t>(2 + i);
-    status(worksheet_write_number(ws, 6, col, data.concentrations[i], concentration));
-    writeAbsorbance(ws, 7, col, data.absorbances[i], f.lawValue, status);
+    const auto col = static_cast<lxw_col_t>(kLawFirstPairCol + i);
+    status(worksheet_write_number(ws, kLawConcentrationRow, col, data.concentrations[i],
+                                  concentration));
+    writeAbsorbance(ws, kLawAbsorbanceRow, col, data.absorbances[i], f.lawValue, status);
   }
   // The hidden zero in J7 sits inside the chart's X range.
-  status(worksheet_write_number(ws, 6, 9, 0, f.hidden));
+  status(worksheet_write_number(ws, kLawConcentrationRow, kLawHiddenZeroCol, 0, f.hidden));
   const std::size_t xs = std::min(data.xConcentrations.size(), data.xAbsorbances.size());
   for (std::size_t i = 0; i < xs; ++i) {
-    const auto col = static_cast<lxw_col_t>(10 + i);
+    const auto col = static_cast<lxw_col_t>(kLawFirstXCol + i);
     const std::string header = xs == 1 ? "X" : "X" + std::to_string(i + 1);
-    status(worksheet_write_string(ws, 5, col, header.c_str(), f.lawCuvetteHeader));
-    status(worksheet_write_number(ws, 6, col, data.xConcentrations[i], concentration));
-    writeAbsorbance(ws, 7, col, data.xAbsorbances[i], f.lawValue, status);
+    status(worksheet_write_string(ws, kLawHeaderRow, col, header.c_str(), f.lawCuvetteHeader));
+    status(worksheet_write_number(ws, kLawConcentrationRow, col, data.xConcentrations[i],
+                                  concentration));
+    writeAbsorbance(ws, kLawAbsorbanceRow, col, data.xAbsorbances[i], f.lawValue, status);
   }
   status(writeLawResults(wb, ws, f.lawHeader, data));
 
@@ -261,12 +265,12 @@ void addLawSheet(lxw_workbook* wb, const Formats& f, const LawSheet& data,
   trendLine.color = kRed;
   trendLine.width = 2;
   chart_series_set_trendline_line(series, &trendLine);
-  insertChart(ws, chart, 9, 1, 50, 10, 640, 550, status);  // B10
+  insertChart(ws, chart, layout::kLawChart, status);
 }
 
 void addKineticsSheet(lxw_workbook* wb, const Formats& f, const KineticsSheet& data,
                       const WorkbookContent& content, Status& status) {
-  static constexpr const char* kName = "Cinétique";
+  const char* const kName = kKineticsSheetName;
   lxw_worksheet* ws = workbook_add_worksheet(wb, kName);
   if (!ws) return status.fail(LXW_ERROR_SHEETNAME_ALREADY_USED);
   addBannerAndLogo(ws, f, 13, content.logoPath, status);  // B3:N3
@@ -275,9 +279,9 @@ void addKineticsSheet(lxw_workbook* wb, const Formats& f, const KineticsSheet& d
   status(worksheet_write_string(ws, 5, 2, "Absorbance", f.header));
   const std::size_t n = std::min(data.times.size(), data.absorbances.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const auto row = static_cast<lxw_row_t>(6 + i);
-    status(worksheet_write_number(ws, row, 1, data.times[i], f.value));
-    writeAbsorbance(ws, row, 2, data.absorbances[i], f.value, status);
+    const auto row = static_cast<lxw_row_t>(kKineticsFirstRow + i);
+    status(worksheet_write_number(ws, row, kKineticsTimeCol, data.times[i], f.value));
+    writeAbsorbance(ws, row, kKineticsAbsorbanceCol, data.absorbances[i], f.value, status);
   }
   status(writeKineticsResults(wb, ws, f.header, data));
   if (n == 0) return;
@@ -296,7 +300,7 @@ void addKineticsSheet(lxw_workbook* wb, const Formats& f, const KineticsSheet& d
   lxw_chart_line line{};
   line.color = kRed;
   chart_series_set_line(series, &line);
-  insertChart(ws, chart, 5, 4, 20, 10, 600, 500, status);  // E6
+  insertChart(ws, chart, layout::kKineticsChart, status);
 }
 
 }  // namespace
@@ -311,6 +315,13 @@ WriteResult buildWorkbookFile(const WorkbookContent& content, const std::filesys
   if (content.spectrum) addSpectrumSheet(wb, f, *content.spectrum, content, status);
   if (content.law) addLawSheet(wb, f, *content.law, content, status);
   if (content.kinetics) addKineticsSheet(wb, f, *content.kinetics, content, status);
+  if (content.lesson) {
+    // A workbook needs a visible sheet: without data, the empty one that the writer library
+    // would add itself.
+    if (content.empty() && !workbook_add_worksheet(wb, "Sheet1"))
+      status.fail(LXW_ERROR_SHEETNAME_ALREADY_USED);
+    status(writeLessonSheet(wb, *content.lesson));
+  }
   // Closing also frees the workbook, so it runs after a failed build too.
   const lxw_error closed = workbook_close(wb);
   if (status.error() != LXW_NO_ERROR) return {false, lxw_strerror(status.error())};

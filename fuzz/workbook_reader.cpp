@@ -1,0 +1,168 @@
+// A workbook opened as a lesson, as outside input. The first byte chooses what the rest is:
+// even, the whole file; odd, the new text of one part of a real lesson workbook (its sheets,
+// shared strings, relationships...), packed again, so that liborcus and the cell readers get
+// markup that a spreadsheet could have written rather than a zip that fails its checksum.
+// Anything is refused with one message naming the reason, or read as a lesson the application
+// can take (equal lengths, finite numbers, at most 7 pairs, increasing times, a spectrum for
+// its wavelengths); a lesson read is written and opened again unchanged and without notices.
+#include <zip.h>
+
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Invariant.h"
+#include "export/core/WorkbookFromState.h"
+#include "export/core/WorkbookReader.h"
+#include "export/core/WorkbookWriter.h"
+
+namespace {
+
+using ocrelis::fuzz::check;
+namespace ex = ocrelis::export_;
+
+struct Part {
+  std::string name;
+  std::string bytes;
+};
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+QTemporaryDir& folder() {
+  static QTemporaryDir dir;
+  return dir;
+}
+
+// The parts of a small lesson's workbook, written once.
+const std::vector<Part>& templateParts() {
+  static const std::vector<Part> parts = [] {
+    ex::LessonRecord l;
+    l.liste_longueurs_onde = {450, 500, 550, 570, 600, 650};
+    l.longueur_onde_selection = "550 nm";
+    for (int i = 0; i < 6; ++i)
+      l.liste_absorbances_spectre.push_back(ocrelis::core::Absorbance::measured(0.1 * (i + 1)));
+    l.concentrations[0] = 0.001;
+    l.absorbances[0] = ocrelis::core::Absorbance::zeroed();
+    l.liste_concentrations = {0.001};
+    l.liste_absorbances = {ocrelis::core::Absorbance::zeroed()};
+    l.liste_temps = {0, 10};
+    l.liste_absorbance_cinetique = {ocrelis::core::Absorbance::measured(0.5),
+                                    ocrelis::core::Absorbance::measured(0.4)};
+    ex::WorkbookContent content = ex::workbookFromLesson(l);
+    content.logoPath.clear();
+    const std::string path = folder().filePath(QStringLiteral("modele.xlsx")).toStdString();
+    ex::writeWorkbook(content, path);
+    const std::string bytes = fileBytes(path);
+    std::vector<Part> out;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+    for (zip_int64_t i = 0; zip && i < zip_get_num_entries(zip, 0); ++i) {
+      zip_stat_t st;
+      zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st);
+      Part p{st.name, std::string(st.size, '\0')};
+      zip_file_t* f = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+      zip_fread(f, p.bytes.data(), st.size);
+      zip_fclose(f);
+      out.push_back(std::move(p));
+    }
+    if (zip) zip_discard(zip);
+    zip_error_fini(&error);
+    return out;
+  }();
+  return parts;
+}
+
+std::string packed(const std::vector<Part>& parts) {
+  zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, nullptr);
+  zip_t* zip = zip_open_from_source(source, ZIP_TRUNCATE, nullptr);
+  zip_source_keep(source);
+  for (const Part& p : parts) {
+    zip_file_add(zip, p.name.c_str(), zip_source_buffer(zip, p.bytes.data(), p.bytes.size(), 0), 0);
+  }
+  zip_close(zip);
+  zip_stat_t st;
+  zip_stat_init(&st);
+  zip_source_stat(source, &st);
+  std::string out(st.size, '\0');
+  zip_source_open(source);
+  zip_source_read(source, out.data(), st.size);
+  zip_source_close(source);
+  zip_source_free(source);
+  return out;
+}
+
+bool finite(const ocrelis::core::Absorbance& a) { return std::isfinite(a.value()); }
+
+void checkLesson(const ex::LessonRecord& l) {
+  check(l.liste_absorbances_spectre.empty() ||
+            l.liste_absorbances_spectre.size() == l.liste_longueurs_onde.size(),
+        "a spectrum for its wavelengths");
+  check(l.liste_concentrations.size() == l.liste_absorbances.size(), "pairs of equal lengths");
+  check(l.liste_concentrations.size() <= 7, "at most 7 pairs");
+  check(l.liste_valeur_abs_cuveX.size() == l.liste_valeur_concentration_cuveX.size(),
+        "an X history of equal lengths");
+  check(l.liste_temps.size() == l.liste_absorbance_cinetique.size(), "kinetics of equal lengths");
+  check(std::adjacent_find(l.liste_temps.begin(), l.liste_temps.end(),
+                           [](int a, int b) { return b <= a; }) == l.liste_temps.end(),
+        "increasing times");
+  for (const auto& a : l.liste_absorbances_spectre) check(finite(a), "finite spectrum");
+  for (const auto& a : l.liste_absorbances) check(finite(a), "finite pair absorbance");
+  for (double c : l.liste_concentrations) check(std::isfinite(c), "finite concentration");
+  for (const auto& a : l.liste_valeur_abs_cuveX) check(finite(a), "finite X absorbance");
+  for (double c : l.liste_valeur_concentration_cuveX) check(std::isfinite(c), "finite X value");
+  for (const auto& a : l.liste_absorbance_cinetique) check(finite(a), "finite kinetics");
+  for (const auto& c : l.concentrations) check(!c || std::isfinite(*c), "finite slot");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const std::string_view rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+  std::string file;
+  if (data[0] % 2 == 0) {
+    file.assign(rest);
+  } else {
+    std::vector<Part> parts = templateParts();
+    if (parts.empty()) return 0;
+    parts[(data[0] / 2) % parts.size()].bytes.assign(rest);
+    file = packed(parts);
+  }
+  const ex::WorkbookOpened opened = ex::readLessonWorkbook(file, "classeur.xlsx");
+  if (!opened.lesson) {
+    check(!opened.reason.empty(), "a refusal says why");
+    check(opened.message ==
+              "Ce classeur ne peut pas être ouvert : " + opened.reason + ".\n\nclasseur.xlsx",
+          "one message naming the file and the reason", opened.message);
+    return 0;
+  }
+  check(opened.message.empty(), "a lesson read has no refusal");
+  checkLesson(*opened.lesson);
+  // What was read is a lesson of its own: written, it opens again as itself.
+  ex::WorkbookContent content = ex::workbookFromLesson(*opened.lesson);
+  content.logoPath.clear();
+  const std::string path = folder().filePath(QStringLiteral("relu.xlsx")).toStdString();
+  check(ex::writeWorkbook(content, path).ok, "a lesson read can be written");
+  const ex::WorkbookOpened again = ex::openLessonWorkbook(path);
+  check(again.lesson.has_value(), "a lesson written opens again", again.message);
+  check(again.notices.empty(), "a lesson written opens without notices",
+        again.notices.empty() ? std::string_view() : std::string_view(again.notices.front()));
+  ex::LessonRecord reread = *again.lesson;
+  reread.savedAtMs = opened.lesson->savedAtMs;
+  check(reread == *opened.lesson, "a lesson written opens again unchanged");
+  return 0;
+}
