@@ -10,7 +10,17 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOCRELIS_WERR
   ${OCRELIS_CMAKE_ARGS:-} >/dev/null
 # OCRELIS_BUILD_TARGET builds only that target (CI's sanitizer builds: the tests alone).
 cmake --build "$build" ${OCRELIS_BUILD_TARGET:+--target "$OCRELIS_BUILD_TARGET"}
+# The tests run in homes of their own: nothing may appear in the user's while they run.
+home_mark=$(mktemp)
+trap 'rm -f "$home_mark"' EXIT
 ctest --test-dir "$build" --output-on-failure --timeout 300 -j "$(nproc)" ${OCRELIS_CTEST_ARGS:-}
+written=$(find "$HOME/Documents/Ocrelis" "$HOME/.local/share/Ocrelis" -newer "$home_mark" \
+  2>/dev/null || true)
+if [[ -n "$written" ]]; then
+  echo "test.sh: the tests wrote into the real home:" >&2
+  echo "$written" >&2
+  exit 1
+fi
 # The Win32 serial backend under Wine: required with --ci (install-deps then brings wine64 and
 # MinGW), skipped with a message without them otherwise.
 if [[ -z ${OCRELIS_SKIP_WINE:-} ]]; then

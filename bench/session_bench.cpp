@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "session/core/DurableFile.h"
+#include "platform/DurableFile.h"
 #include "session/core/Lesson.h"
 #include "session/core/LessonFormat.h"
 
@@ -12,6 +12,7 @@ namespace {
 
 using ocrelis::core::Absorbance;
 using namespace ocrelis::session;
+using ocrelis::platform::writeFileDurably;
 
 Absorbance fromReply(int thousandths) { return Absorbance::measured(thousandths / 1000.0); }
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Invariant.h"
-#include "calibration/core/NumberForms.h"
+#include "core/NumberTexts.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ bool readsBackWithDigits(double v, int precision) {
 }
 
 void checkFixedDecimals(double v, int places) {
-  const std::string text = calibration::fixedDecimals(v, places);
+  const std::string text = core::fixedDecimals(v, places);
   std::string expected = printed("%.*f", places, v);
   if (expected.front() == '-' && expected.find_first_not_of("-0.") == std::string::npos) {
     expected.erase(0, 1);
@@ -80,13 +80,13 @@ void checkFixedDecimals(double v, int places) {
 }
 
 void checkFixedScientific(double v, int digits) {
-  const std::string text = calibration::fixedScientific(v, digits);
+  const std::string text = core::fixedScientific(v, digits);
   const std::string expected = printed("%.*e", digits, v == 0.0 ? 0.0 : v);
   fuzz::check(text == expected, "fixed scientific not the value rounded", text + " / " + expected);
 }
 
 void checkShortScientific(double v, int maxDigits) {
-  const std::string text = calibration::shortScientific(v, maxDigits);
+  const std::string text = core::shortScientific(v, maxDigits);
   // Form: [-]D.[D...]e(+|-)N, N without leading zeros.
   std::size_t i = text.starts_with('-') ? 1 : 0;
   fuzz::check(!(v == 0.0 && i == 1), "a zero written with a minus sign", text);
@@ -131,9 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(&v, data, sizeof v);
   const int precision = data[8] % 18;
   if (!std::isfinite(v)) {
-    fuzz::check(calibration::fixedDecimals(v, precision).empty() &&
-                    calibration::shortScientific(v, precision).empty() &&
-                    calibration::fixedScientific(v, precision).empty(),
+    fuzz::check(core::fixedDecimals(v, precision).empty() &&
+                    core::shortScientific(v, precision).empty() &&
+                    core::fixedScientific(v, precision).empty(),
                 "a text for a value that is not finite");
     return 0;
   }

@@ -1,8 +1,15 @@
 // The reply-line reader and the number fields of a reply, over the real buffered reading of
-// the port backends, the stream cut byte by byte, whole, or in random pieces. Its result is
-// compared with a plain model of the reading rules: the last line waiting, white space
-// fields, the line cap, no byte from 0x80 up, strict decimal numbers.
+// the port backends, the stream cut byte by byte, whole, or in random pieces that arrive at
+// times the input chooses on the port's clock, and that ends in silence, an unplug (mid-line
+// too), an interruption or a read error. Its result is compared with a plain model of the
+// reading rules: the last line waiting, white space fields, the line cap, no byte from 0x80
+// up, strict decimal numbers, and the time limit, which bytes that keep coming never stretch.
+//
+// Input: the field count, the cut, the delays, the end and the time limit (one byte each),
+// then the stream.
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -28,17 +35,41 @@ struct Expected {
   std::size_t consumed = 0;
 };
 
-Expected model(std::string_view s, const std::vector<std::size_t>& sizes, std::size_t count) {
+// Times in ms on the port's clock, which starts at 0 with the reader.
+Expected model(std::string_view s, const std::vector<std::size_t>& sizes,
+               const std::vector<std::uint32_t>& delays, fuzz::StreamEnd end, long long limit,
+               std::size_t count) {
   std::vector<std::size_t> arrivals;  // stream length arrived after each fill
   for (std::size_t total = 0, i = 0; total < s.size(); ++i) {
     total += sizes[i];
     arrivals.push_back(std::min(total, s.size()));
   }
   std::size_t p = 0, a = 0, k = 0;
-  auto fill = [&] {
-    if (k == arrivals.size()) return false;
+  long long now = 0;
+  const long long deadline = limit;
+  // A wait of the time left: its own deadline is the reader's, or now once that has passed.
+  auto fill = [&](long long until) -> PortStatus {
+    if (k == arrivals.size()) {
+      switch (end) {
+        case fuzz::StreamEnd::Silence:
+          now = std::max(now, until);
+          return PortStatus::Timeout;
+        case fuzz::StreamEnd::Unplugged:
+          return PortStatus::Disconnected;
+        case fuzz::StreamEnd::Interrupted:
+          return PortStatus::Interrupted;
+        case fuzz::StreamEnd::Failed:
+          return PortStatus::Error;
+      }
+    }
+    const long long arrival = now + delays[k];
+    if (arrival > until) {
+      now = std::max(now, until);
+      return PortStatus::Timeout;
+    }
+    now = arrival;
     a = arrivals[k++];
-    return true;
+    return PortStatus::Ok;
   };
   Expected e;
   auto fail = [&](PortStatus status) {
@@ -48,27 +79,33 @@ Expected model(std::string_view s, const std::vector<std::size_t>& sizes, std::s
   };
   const std::size_t cap = instrument::kMaxReplyLine;
   for (;;) {
-    if (p == a && !fill()) return fail(PortStatus::Timeout);
+    if (p == a) {
+      if (const PortStatus st = fill(std::max(now, deadline)); st != PortStatus::Ok)
+        return fail(st);
+    }
     std::string_view last;
     do {
       std::string_view line;
-      for (;;) {
+      const long long lineDeadline = std::max(now, deadline);
+      for (bool filled = false;; filled = true) {
         const std::string_view window = s.substr(p, std::min(a - p, cap));
-        if (const auto end = window.find('\n'); end != std::string_view::npos) {
-          line = s.substr(p, end + 1);
-          p += end + 1;
+        if (const auto found = window.find('\n'); found != std::string_view::npos) {
+          line = s.substr(p, found + 1);
+          p += found + 1;
           break;
         }
         if (a - p >= cap) {
           p += cap;
           return fail(PortStatus::Error);
         }
-        if (!fill()) return fail(PortStatus::Timeout);
+        if (filled && now >= lineDeadline) return fail(PortStatus::Timeout);
+        if (const PortStatus st = fill(lineDeadline); st != PortStatus::Ok) return fail(st);
       }
       for (unsigned char c : line) {
         if (c >= 0x80) return fail(PortStatus::Error);
       }
       last = line;
+      if (a > p && now >= deadline) return fail(PortStatus::Timeout);
     } while (a > p);
 
     std::vector<std::string_view> fields;
@@ -78,7 +115,10 @@ Expected model(std::string_view s, const std::vector<std::size_t>& sizes, std::s
       while (i < last.size() && !isSpace(last[i])) ++i;
       if (i > start) fields.push_back(last.substr(start, i - start));
     }
-    if (fields.empty()) continue;
+    if (fields.empty()) {
+      if (now >= deadline) return fail(PortStatus::Timeout);
+      continue;
+    }
     if (fields.size() < count) return fail(PortStatus::Error);
     for (std::size_t i = 0; i < count; ++i) {
       if (!ocrelis::fuzz::strictDecimalSyntax(fields[i])) return fail(PortStatus::Error);
@@ -101,15 +141,20 @@ bool sameDouble(double x, double y) { return x == y && std::signbit(x) == std::s
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 2) return 0;
+  if (size < 5) return 0;
   const std::size_t count = 1 + data[0] % 8;
-  const std::string_view stream(reinterpret_cast<const char*>(data) + 2, size - 2);
+  const std::string_view stream(reinterpret_cast<const char*>(data) + 5, size - 5);
   const auto sizes = fuzz::pieceSizes(data[1], stream.size());
+  const auto delays = fuzz::pieceDelays(data[2], sizes.size() + 1);
+  const auto end = static_cast<fuzz::StreamEnd>(data[3] % 4);
+  // 40 ms to the real 10 s.
+  const long long limit = data[4] == 255 ? instrument::kReplyTimeout.count() : 40 * (1 + data[4]);
 
-  fuzz::PiecePort port(stream, sizes);
+  fuzz::PiecePort port(stream, sizes, delays, end);
   instrument::ExchangeError error;
-  const auto numbers = instrument::readReplyNumbers(port, count, &error);
-  const Expected expected = model(stream, sizes, count);
+  const auto numbers =
+      instrument::readReplyNumbers(port, count, &error, std::chrono::milliseconds(limit));
+  const Expected expected = model(stream, sizes, delays, end, limit, count);
 
   std::size_t arrived = 0;
   for (std::size_t i = 0; i < port.fills(); ++i) arrived += sizes[i];
@@ -131,5 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "a reply the rules accept was refused", stream);
   }
   fuzz::check(consumed == expected.consumed, "the reader took the wrong number of bytes", stream);
+  // Whatever keeps arriving, the reader is done by its time limit.
+  fuzz::check(port.lateFills() == 0, "bytes taken after the time limit", stream);
+  fuzz::check(port.elapsedMs() <= limit, "the reader ran past its time limit", stream);
   return 0;
 }

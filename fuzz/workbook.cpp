@@ -3,12 +3,14 @@
 // the writer library made them, a sheet per part present, the spectrum chart's placeholder
 // fill replaced by its gradient in the plot area, and a number cell per value written.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <unistd.h>
+#include <stdlib.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,9 +63,13 @@ Entries readPackage(const fs::path& path) {
   return out;
 }
 
+// A searcher rather than std::string::find: find compares through memcmp, which libFuzzer
+// intercepts and records call by call, and the sheets of a long run are megabytes.
 std::size_t count(const std::string& text, const std::string& what) {
+  const std::boyer_moore_horspool_searcher searcher(what.begin(), what.end());
   std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+  for (auto at = std::search(text.begin(), text.end(), searcher); at != text.end();
+       at = std::search(at + 1, text.end(), searcher)) {
     ++n;
   }
   return n;
@@ -158,10 +164,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (c.empty()) return 0;
   c.logoPath = in.ConsumeBool() ? OCRELIS_SOURCE_DIR "/images/logo.png" : "";
 
+  // A folder of this process's own, named by the C library: a name built here from the pid
+  // would take other paths through the instrumented code from one run to the next.
   static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("ocrelis-fuzz-" + std::to_string(getpid()));
-    fs::create_directories(d);
-    return d;
+    std::string pattern = (fs::temp_directory_path() / "ocrelis-fuzz-XXXXXX").string();
+    fuzz::check(mkdtemp(pattern.data()) != nullptr, "no temporary folder");
+    return fs::path(pattern);
   }();
   const fs::path raw = dir / "raw.xlsx", target = dir / "Classeur.xlsx";
 

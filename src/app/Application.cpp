@@ -105,6 +105,7 @@ bool Application::startUp(const StartOptions& options, QString* error) {
                           {frame.left(), frame.top(), frame.right(), frame.bottom()});
   m_state.h = fit.contentHeight;
   m_window->fitContent(fit.contentHeight, fit.scale);
+  m_window->setScreenArea(area, options.frameMargins);
   m_window->setFixedSize(fit.placement.width, fit.placement.height);
   m_window->move(fit.placement.x, fit.placement.y);
   m_window->setWindowIcon(QIcon(m_pictures->path(QStringLiteral("logo.ico"))));
@@ -116,8 +117,9 @@ bool Application::startUp(const StartOptions& options, QString* error) {
   m_menu = new ui::MainMenu(m_state, *m_window, *m_look, *m_pictures);
   m_menu->desactiver_btn_menu();
   if (!options.sessionFolder.isEmpty()) {
+    // Kept even when the folder cannot be claimed: it tells, retries, and still offers.
     m_session = std::make_unique<SessionKeeper>(*this);
-    if (!m_session->start(options.sessionFolder)) m_session.reset();
+    m_session->start(options.sessionFolder);
   }
   buildScreens();
   // With the defaults nothing becomes enabled yet.
@@ -139,10 +141,17 @@ void Application::buildScreens() {
           &ui::InstrumentExchange::setHeld);
   // First of the stoppers: the exchange lets go of the port before anything else needs it.
   addStopper([this] { m_exchange->abandon(); });
-  ui::AppContext context{
-      m_state, *m_window, *m_menu, *m_look, *m_pictures, m_dialogs, *m_exchange, [this] {
-        if (m_linkLoss) m_linkLoss();
-      }, {}};
+  ui::AppContext context{m_state,
+                         *m_window,
+                         *m_menu,
+                         *m_look,
+                         *m_pictures,
+                         m_dialogs,
+                         *m_exchange,
+                         [this] {
+                           if (m_linkLoss) m_linkLoss();
+                         },
+                         {}};
   context.dataChanged = [this] {
     if (m_session) m_session->changed();
   };
@@ -293,14 +302,12 @@ int runApplication(int argc, char** argv) {
   QString missing;
   StartOptions options;
   options.sessionFolder = sessionFolder();
-  const QString exeDir = QCoreApplication::applicationDirPath();
-  options.imagesFolder =
-      findDataFolder(QStringLiteral("images"), QStringLiteral("logo.png"), exeDir);
-  options.fontsFolder =
-      findDataFolder(QStringLiteral("fonts"), QStringLiteral("Roboto-Regular.ttf"), exeDir);
+  const DataPlaces places = builtInDataPlaces(QCoreApplication::applicationDirPath());
+  options.imagesFolder = findDataFolder(QStringLiteral("images"), places);
+  options.fontsFolder = findDataFolder(QStringLiteral("fonts"), places);
   if (!app.startUp(options, &missing)) {
     std::cerr << "Ocrelis cannot start: the file " << missing.toStdString()
-              << " cannot be read (start Ocrelis from its own folder).\n";
+              << " cannot be read (is Ocrelis installed whole?).\n";
     if (hasDisplay()) {
       dialogs.error(nullptr, QStringLiteral("Ocrelis"),
                     QStringLiteral("Le fichier %1 est introuvable ou illisible.\n"

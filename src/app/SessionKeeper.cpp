@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include "ui/Dialogs.h"
 #include "ui/InfoBar.h"
 #include "ui/MainWindow.h"
+#include "ui/StatusBar.h"
 
 namespace ocrelis::app {
 
@@ -59,15 +61,75 @@ SessionKeeper::SessionKeeper(Application& app) : QObject(nullptr), m_app(app) {}
 SessionKeeper::~SessionKeeper() { stop(); }
 
 bool SessionKeeper::start(const QString& folder) {
-  auto files = std::make_unique<session::SessionFiles>(folder);
+  m_files = std::make_unique<session::SessionFiles>(folder);
+  m_watch = new QTimer(this);
+  m_watch->setInterval(kRetryPeriod);
+  connect(m_watch, &QTimer::timeout, this, [this] { watch(); });
+  m_watch->start();
+  if (makeWriter()) return true;
+  // Said once the event loop runs, over the window rather than before it.
+  QTimer::singleShot(0, this, [this] { watch(); });
+  return false;
+}
+
+void SessionKeeper::setRetryPeriod(std::chrono::milliseconds period) {
+  if (m_watch) m_watch->setInterval(period);
+}
+
+bool SessionKeeper::makeWriter() {
   QString reason;
-  if (!files->claim(&reason)) {
-    std::cerr << "ocrelis: the lesson will not be kept: " << reason.toStdString() << "\n";
+  if (!m_files->claimed() && !m_files->claim(&reason)) {
+    if (!m_told)
+      std::cerr << "ocrelis: the lesson cannot be kept: " << reason.toStdString() << "\n";
     return false;
   }
-  m_files = std::move(files);
-  m_writer = std::make_unique<session::SessionWriter>(m_files->ownFile().toStdString());
+  const QString lock = m_files->ownLock();
+  const session::LockHolder me = session::LockHolder::thisProcess();
+  m_writer = std::make_unique<session::SessionWriter>(
+      m_files->ownFile().toStdString(), session::SessionWriter::WriteFile{},
+      session::SessionWriter::Heartbeat{session::SessionFiles::kHeartbeatPeriod,
+                                        [lock, me] { session::SessionFiles::beat(lock, me); }});
   return true;
+}
+
+void SessionKeeper::watch() {
+  if (m_stopped || !m_files || m_app.window()->isDestroyed()) return;
+  if (!m_writer) {
+    if (!makeWriter()) {
+      tell(QStringLiteral("le dossier %1 n'est pas utilisable")
+               .arg(QDir::toNativeSeparators(m_files->folder())));
+      return;
+    }
+    changed();  // the lesson as it stands, now that it has a file
+  }
+  if (m_writer->failing()) {
+    // What the system said, without our name of the step.
+    const std::string failure = m_writer->lastFailure();
+    const auto colon = failure.rfind(": ");
+    tell(QString::fromLocal8Bit(colon == std::string::npos ? failure : failure.substr(colon + 2)));
+    changed();  // tried again
+    return;
+  }
+  if (m_writer->written() == 0) return;
+  m_app.window()->statusBar()->setNotice({});
+  if (!m_takenOver.isEmpty() && m_writer->written() > m_writtenAtTakeOver) {
+    m_files->discard(m_takenOver);
+    m_takenOver.clear();
+  }
+}
+
+void SessionKeeper::tell(const QString& reason) {
+  const QString text =
+      QStringLiteral("Les mesures ne peuvent pas être mises à l'abri : %1").arg(reason);
+  m_app.window()->statusBar()->setNotice(text);
+  if (m_told) return;
+  m_told = true;
+  if (m_link) m_link->stepAside(true);
+  m_app.dialogs().warning(
+      m_app.window(), QStringLiteral("Ocrelis"),
+      text + QStringLiteral(".\nLes mesures continuent, mais une panne les perdrait. Ocrelis "
+                            "réessaie toutes les quelques secondes."));
+  if (m_link) m_link->stepAside(false);
 }
 
 QString SessionKeeper::sessionFile() const { return m_files ? m_files->ownFile() : QString(); }
@@ -155,14 +217,23 @@ void SessionKeeper::offerInterrupted() {
                       QDateTime::fromMSecsSinceEpoch(offered->savedAtMs).toLocalTime());
     return;
   }
-  // The lesson becomes this instance's at once: a crash from now on offers it again.
+  // The lesson becomes this instance's at once: a crash from now on offers it again. When it
+  // cannot be moved, its file stays until this instance's own holds it.
   std::error_code ec;
-  std::filesystem::rename(offeredFile.toStdString(), m_files->ownFile().toStdString(), ec);
-  if (ec) {
-    std::cerr << "ocrelis: the session file " << offeredFile.toStdString()
-              << " cannot be taken over (" << ec.message() << ").\n";
+  if (!m_files->ownFile().isEmpty()) {
+    std::filesystem::rename(offeredFile.toStdString(), m_files->ownFile().toStdString(), ec);
   }
-  m_files->discard(offeredFile);
+  if (!m_files->ownFile().isEmpty() && !ec) {
+    m_files->discard(offeredFile);
+  } else {
+    if (ec) {
+      std::cerr << "ocrelis: the session file " << offeredFile.toStdString()
+                << " cannot be taken over (" << ec.message() << "); it is kept until the lesson "
+                << "is written again.\n";
+    }
+    m_takenOver = offeredFile;
+    m_writtenAtTakeOver = m_writer ? m_writer->written() : 0;
+  }
   restore(*offered);
 }
 
@@ -253,15 +324,28 @@ void SessionKeeper::sayWavelengthDifference() {
 void SessionKeeper::stop() {
   if (m_stopped) return;
   m_stopped = true;
+  if (m_watch) m_watch->stop();
   if (!m_writer) return;
+  // A hung network share can hold the last write for ever: the end waits a few seconds, then
+  // leaves the writer's thread behind (every write before it is on the disk) and touches the
+  // share no more (the files' destructor would remove its locks there).
+  const auto leave = [this] {
+    std::cerr << "ocrelis: the session folder does not answer; the end does not wait for its "
+                 "last write.\n";
+    (void)m_files.release();
+  };
   if (m_quitChosen) {
-    m_writer->abandon();
+    if (!m_writer->abandonWithin(kEndWait)) return leave();
     m_files->removeOwn();
+    if (!m_takenOver.isEmpty()) m_files->discard(m_takenOver);
     return;
   }
   // Every other end keeps the lesson: what changed last is written before the process goes.
   if (m_flushQueued) m_writer->submit(snapshot());
-  m_writer->finish();
+  if (!m_writer->finishWithin(kEndWait)) return leave();
+  if (!m_takenOver.isEmpty() && !m_writer->failing() && m_writer->written() > m_writtenAtTakeOver) {
+    m_files->discard(m_takenOver);
+  }
 }
 
 }  // namespace ocrelis::app

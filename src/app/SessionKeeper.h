@@ -2,6 +2,8 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -11,6 +13,8 @@ namespace ocrelis::session {
 class SessionFiles;
 class SessionWriter;
 }  // namespace ocrelis::session
+
+class QTimer;
 
 namespace ocrelis::app {
 
@@ -33,8 +37,9 @@ class SessionKeeper : public QObject {
   explicit SessionKeeper(Application& app);
   ~SessionKeeper() override;
 
-  // Claims a session file in `folder`. False (said on stderr) when the folder cannot be used:
-  // the lesson is then not kept, and nothing else changes.
+  // Claims a session file in `folder`. False when the folder cannot be used (full disk, quota,
+  // read-only home): the teacher is told once, the status bar keeps saying it, the claim is
+  // tried again every few seconds, and the lessons the folder holds are still offered.
   bool start(const QString& folder);
   // The link whose notices step aside for the question, and whose model makes the spectrum
   // of a restored lesson usable or not.
@@ -53,11 +58,20 @@ class SessionKeeper : public QObject {
   void stop();
 
   QString sessionFile() const;
+  // How long the end waits for the session file's last write (a hung share can hold it).
+  static constexpr std::chrono::seconds kEndWait{3};
+  // How often a failed write or claim is tried again (tests make it shorter).
+  static constexpr std::chrono::seconds kRetryPeriod{5};
+  void setRetryPeriod(std::chrono::milliseconds period);
   // Nothing waits to be written: every change so far is in the session file (or failed).
   bool settled() const;
 
  private:
   void flush();
+  // The retry timer: claim again, write again, tell, and let go of a lesson taken over.
+  void watch();
+  bool makeWriter();
+  void tell(const QString& reason);
   session::Lesson snapshot() const;
   void restore(const session::Lesson& lesson);
   void showRestoredWidgets(const session::Lesson& lesson);
@@ -76,6 +90,11 @@ class SessionKeeper : public QObject {
   // The wavelength the restored calibration or kinetics were measured at, "" when none.
   std::string m_restoredWavelength;
   std::string m_wavelengthTold;
+  QTimer* m_watch = nullptr;
+  bool m_told = false;  // the dialog was shown
+  // The lesson taken over stays in its file until this instance's own first write is done.
+  QString m_takenOver;
+  std::uint64_t m_writtenAtTakeOver = 0;
 };
 
 }  // namespace ocrelis::app

@@ -133,8 +133,9 @@ void CalibrationGraph::detacher_graphique_loi() {
     plan.xReading = DataPoint{state.valeur_concentration_cuveX, state.valeur_abs_cuveX.value()};
   }
   // Each release gets a window of its own, so no window ever shows two graphs.
-  auto* view = new plot::PlotWindow(kEnlargedWidthIn, kEnlargedHeightIn, kEnlargedDpi,
-                                    plot::PlotWindow::Show::Maximised);
+  auto* view =
+      new plot::PlotWindow(kEnlargedWidthIn, kEnlargedHeightIn, kEnlargedDpi,
+                           plot::PlotWindow::Show::Maximised, m_ctx.window.secondaryWindowRoom());
   view->setObjectName(QStringLiteral("fenetre_graphique_loi"));
   view->setWindowIcon(QIcon(m_ctx.pictures.path(QStringLiteral("logo.ico"))));
   std::vector<std::string> result;

@@ -8,27 +8,10 @@
 
 namespace ocrelis::calibration {
 
-namespace {
-
-constexpr qsizetype kLongLine = 50;
-
-}  // namespace
-
-QString resultBoxText(const std::vector<std::string>& lines) {
-  QStringList out;
-  for (const std::string& line : lines) {
-    QString text = QString::fromStdString(line);
-    const qsizetype colon = text.lastIndexOf(QStringLiteral(" : "));
-    if (text.size() > kLongLine && colon > 0) text.replace(colon, 3, QStringLiteral(" :\n"));
-    out.push_back(text);
-  }
-  return out.join(QLatin1Char('\n'));
-}
-
 void addLawResultBox(plot::Figure& figure, const LawPlot& plan, const LawStyle& style,
                      const std::vector<std::string>& lines) {
   if (lines.empty()) return;
-  const QString text = resultBoxText(lines);
+  const QString text = plot::resultBoxText(lines);
   plot::Obstacles obstacles;
   obstacles.markers = lawPoints(plan.points);
   // The "+" spans sqrt(area) points; its strokes add half their width.

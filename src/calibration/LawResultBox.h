@@ -13,9 +13,6 @@ class Figure;
 
 namespace ocrelis::calibration {
 
-// The result lines as one box text; a remark too long for the box breaks after its colon.
-QString resultBoxText(const std::vector<std::string>& lines);
-
 // Adds the box of the calibration result to a figure drawn from `plan` in `style`, at a corner
 // of the plot area where it hides no point, no line and not the equation box.
 void addLawResultBox(plot::Figure& figure, const LawPlot& plan, const LawStyle& style,

@@ -50,16 +50,4 @@ std::string plainNumberText(const Absorbance& a) {
   return a.isZeroed() ? plainNumberText(0LL) : plainNumberText(a.value());
 }
 
-std::string threeDecimalsText(double value) {
-  // to_chars rounds the exact binary value correctly and, unlike printf, ignores the locale
-  // the GUI toolkit installs (a French one would print a comma).
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-  std::string text(buffer, result.ptr);
-  // A value that rounds to zero reads 0.000, not -0.000.
-  if (text == "-0.000") text.erase(0, 1);
-  return text;
-}
-
 }  // namespace ocrelis::core

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "core/NumberTexts.h"  // threeDecimalsText, which every absorbance text uses
+
 namespace ocrelis::core {
 
 // An absorbance as the application holds it: a double, or the whole number 0 when a
@@ -35,9 +37,6 @@ constexpr Absorbance absorbanceAtOrBelowToZero(double quotient, double threshold
 std::string plainNumberText(long long whole);
 std::string plainNumberText(double value);
 std::string plainNumberText(const Absorbance& a);
-
-// Three decimals with a decimal point, correctly rounded from the double ("0.524").
-std::string threeDecimalsText(double value);
 
 // The absorbance of an instrument reading (its number / 1000); a negative quotient becomes the
 // whole number 0, while an exact 0 stays the double 0.0.

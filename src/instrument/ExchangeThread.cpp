@@ -8,10 +8,11 @@ namespace ocrelis::instrument {
 
 ExchangeThread::~ExchangeThread() { abandon(); }
 
-bool ExchangeThread::start(platform::InstrumentPort& port, Work work, Post post) {
+bool ExchangeThread::start(platform::InstrumentPort& port, Work work, Post post, Cancel cancel) {
   if (m_abandoned.load()) return false;
   join();
   m_port = &port;
+  m_cancel = std::move(cancel);
   try {
     m_thread = std::thread([this, &port, work = std::move(work), post = std::move(post)] {
       Reply reply = work(port);
@@ -30,7 +31,10 @@ void ExchangeThread::join() {
 
 void ExchangeThread::abandon() {
   if (m_abandoned.exchange(true)) return;
-  if (m_thread.joinable() && m_port != nullptr) m_port->interrupt();
+  if (m_thread.joinable()) {
+    if (m_cancel) m_cancel();
+    if (m_port != nullptr) m_port->interrupt();
+  }
   join();
 }
 

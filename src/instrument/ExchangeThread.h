@@ -12,8 +12,9 @@ class InstrumentPort;
 
 namespace ocrelis::instrument {
 
-// One exchange with the instrument (a command and its reply) on a thread of its own, which
-// owns the port from its start to its join. The result leaves the thread through `post`,
+// One piece of work with the instrument (an exchange, or a whole kinetic run) on a thread of
+// its own, which owns the port from its start to its join. The application's one worker model:
+// every measurement goes through it. The result leaves the thread through `post`,
 // called on the worker as its last act; `post` only hands the result over (to the GUI
 // thread's event loop) and never touches the port.
 class ExchangeThread {
@@ -22,6 +23,9 @@ class ExchangeThread {
   using Reply = std::optional<std::vector<double>>;
   using Work = std::function<Reply(platform::InstrumentPort&)>;
   using Post = std::function<void(Reply)>;
+  // Called by abandon(), before the port is interrupted, for work that also waits on
+  // something else than the port (the kinetic run's clock).
+  using Cancel = std::function<void()>;
 
   ExchangeThread() = default;
   ~ExchangeThread();
@@ -30,7 +34,7 @@ class ExchangeThread {
 
   // Starts `work` over `port`. False when the thread cannot be started (nothing posted), or
   // after abandon().
-  bool start(platform::InstrumentPort& port, Work work, Post post);
+  bool start(platform::InstrumentPort& port, Work work, Post post, Cancel cancel = {});
   // Waits for the thread of the last start to end.
   void join();
   // Application end: a blocked read or write is released by interrupting the port, the
@@ -40,6 +44,7 @@ class ExchangeThread {
  private:
   std::thread m_thread;
   platform::InstrumentPort* m_port = nullptr;
+  Cancel m_cancel;
   std::atomic<bool> m_abandoned{false};
 };
 

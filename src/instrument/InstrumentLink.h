@@ -38,7 +38,9 @@ inline constexpr std::chrono::milliseconds kScanPause{1000};
 
 // Owns the worker of the connection wait and the model wait. They run one after the other on
 // one thread: the connection wait goes on as the model wait once a port is open, and the model
-// wait goes back to scanning when a scanned port stays silent.
+// wait goes back to scanning when a scanned port stays silent. A thread of its own rather than
+// the measurements' worker (ExchangeThread): it runs before any measurement can, for as long
+// as no instrument answers, and hands the port over once the model is known.
 class InstrumentLink {
  public:
   InstrumentLink(core::LinkState& link, platform::PortLister& lister, LinkEvents events,

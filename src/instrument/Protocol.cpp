@@ -51,9 +51,19 @@ std::string notAscii(unsigned char byte) {
   return std::string("byte ") + hex + " is not ASCII";
 }
 
-milliseconds remaining(Clock::time_point deadline) {
-  const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now());
+milliseconds remaining(const platform::InstrumentPort& port, Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<milliseconds>(deadline - port.now());
   return left.count() > 0 ? left : milliseconds(0);
+}
+
+// Bytes that keep coming never stretch the time limit: a port that is always ready returns
+// from every wait at once, so the loops look at the clock themselves.
+bool overTime(const platform::InstrumentPort& port, Clock::time_point deadline,
+              ExchangeError* error, std::string_view what) {
+  if (port.now() < deadline) return false;
+  report(error, PortStatus::Timeout,
+         std::string(what) + ": the time limit passed while bytes kept coming");
+  return true;
 }
 
 }  // namespace
@@ -104,9 +114,9 @@ bool sendCommand(platform::InstrumentPort& port, std::string_view command, Excha
 std::optional<std::vector<double>> readReplyNumbers(platform::InstrumentPort& port,
                                                     std::size_t count, ExchangeError* error,
                                                     milliseconds timeout) {
-  const auto deadline = deadlineAfter(timeout);
+  const auto deadline = deadlineAfter(port.now(), timeout);
   for (;;) {
-    if (const PortStatus status = port.waitReadable(remaining(deadline));
+    if (const PortStatus status = port.waitReadable(remaining(port, deadline));
         status != PortStatus::Ok) {
       reportPort(error, status, port, "no reply line");
       return std::nullopt;
@@ -115,7 +125,7 @@ std::optional<std::vector<double>> readReplyNumbers(platform::InstrumentPort& po
     std::string last;
     do {
       std::string line;
-      if (const PortStatus status = port.readLine(line, remaining(deadline), kMaxReplyLine);
+      if (const PortStatus status = port.readLine(line, remaining(port, deadline), kMaxReplyLine);
           status != PortStatus::Ok) {
         reportPort(error, status, port, "cannot read a reply line");
         return std::nullopt;
@@ -128,10 +138,16 @@ std::optional<std::vector<double>> readReplyNumbers(platform::InstrumentPort& po
         }
       }
       last = std::move(line);
+      if (port.bytesAvailable() > 0 && overTime(port, deadline, error, "no last reply line")) {
+        return std::nullopt;
+      }
     } while (port.bytesAvailable() > 0);
 
     const auto fields = splitFields(last);
-    if (fields.empty()) continue;
+    if (fields.empty()) {
+      if (overTime(port, deadline, error, "only empty reply lines")) return std::nullopt;
+      continue;
+    }
     if (fields.size() < count) {
       report(error, PortStatus::Error,
              "reply line has " + std::to_string(fields.size()) + " fields, " +
@@ -155,12 +171,12 @@ std::optional<std::vector<double>> readReplyNumbers(platform::InstrumentPort& po
 
 std::optional<char> awaitByte(platform::InstrumentPort& port, std::string_view accepted,
                               ExchangeError* error, std::optional<milliseconds> timeout) {
-  const auto deadline = timeout ? deadlineAfter(*timeout) : Clock::time_point::max();
+  const auto deadline = timeout ? deadlineAfter(port.now(), *timeout) : Clock::time_point::max();
   // Without a limit, wait in long slices; the port treats very long timeouts as no limit.
   constexpr milliseconds kSlice = std::chrono::hours(24);
   for (;;) {
     std::uint8_t byte = 0;
-    const PortStatus status = port.readByte(byte, timeout ? remaining(deadline) : kSlice);
+    const PortStatus status = port.readByte(byte, timeout ? remaining(port, deadline) : kSlice);
     if (status == PortStatus::Timeout && !timeout) continue;
     if (status != PortStatus::Ok) {
       reportPort(error, status, port, "cannot read a byte");
@@ -172,6 +188,7 @@ std::optional<char> awaitByte(platform::InstrumentPort& port, std::string_view a
     }
     const char c = static_cast<char>(byte);
     if (accepted.find(c) != std::string_view::npos) return c;
+    if (timeout && overTime(port, deadline, error, "no accepted byte")) return std::nullopt;
   }
 }
 

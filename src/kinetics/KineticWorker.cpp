@@ -1,41 +1,53 @@
 #include "kinetics/KineticWorker.h"
 
 #include <QMetaObject>
-#include <system_error>
+#include <vector>
 
 #include "core/AppState.h"
 #include "kinetics/core/Clock.h"
+#include "platform/InstrumentPort.h"
+#include "ui/InstrumentExchange.h"
 
 namespace ocrelis::kinetics {
 
-KineticWorker::KineticWorker(core::AppState& state, Clock& clock, Handlers handlers,
-                             QObject* parent)
-    : QObject(parent), m_state(state), m_clock(&clock), m_handlers(std::move(handlers)) {}
+KineticWorker::KineticWorker(core::AppState& state, ui::InstrumentExchange& exchange, Clock& clock,
+                             Handlers handlers, QObject* parent)
+    : QObject(parent),
+      m_state(state),
+      m_exchange(exchange),
+      m_clock(&clock),
+      m_handlers(std::move(handlers)) {}
 
 KineticWorker::~KineticWorker() { abandon(); }
 
 bool KineticWorker::start() {
   if (m_active || m_stopped) return false;
-  join();
   m_abandoned = false;
   m_failed = false;
-  try {
-    m_thread = std::thread([this] {
-      KineticRun run(m_state, *m_state.port_serie, *m_clock, *this, m_abandoned);
-      run.acquisition_cinetique();
-      // Posted last, so every event of the run is handled before the instrument is free.
-      // A failed run posts nothing more: the link-loss shutdown ends the application.
-      if (!m_failed.load()) {
-        post([this] {
-          join();
-          m_active = false;
-          if (m_handlers.finished) m_handlers.finished();
-        });
-      }
-    });
-  } catch (const std::system_error&) {
-    return false;
-  }
+  auto work = [this](platform::InstrumentPort& port) -> ui::InstrumentExchange::Reply {
+    KineticRun run(m_state, port, *m_clock, *this, m_abandoned);
+    run.acquisition_cinetique();
+    return std::vector<double>{};
+  };
+  // Posted after every event of the run, so they are all handled before the instrument is
+  // free. A failed run has posted its link loss, which ends the application: nothing more.
+  auto done = [this](ui::InstrumentExchange::Reply reply) {
+    if (m_stopped || m_failed.load()) return;
+    if (!reply) {
+      m_failed = true;
+      m_handlers.linkLost();
+      return;
+    }
+    m_active = false;
+    if (m_handlers.finished) m_handlers.finished();
+  };
+  // On the GUI thread at the application end, before the port is interrupted.
+  auto cancel = [this] {
+    m_abandoned = true;
+    m_state.stop_cinetique = true;
+    m_clock->wake();
+  };
+  if (!m_exchange.startInBackground(m_state.port_serie.get(), work, done, cancel)) return false;
   m_active = true;
   return true;
 }
@@ -45,18 +57,8 @@ void KineticWorker::wakeRun() { m_clock->wake(); }
 void KineticWorker::abandon() {
   if (m_stopped) return;
   m_stopped = true;
-  if (m_thread.joinable()) {
-    m_abandoned = true;
-    m_state.stop_cinetique = true;
-    m_clock->wake();
-    if (m_state.port_serie) m_state.port_serie->interrupt();
-  }
-  join();
+  if (m_active) m_exchange.abandon();
   m_active = false;
-}
-
-void KineticWorker::join() {
-  if (m_thread.joinable()) m_thread.join();
 }
 
 void KineticWorker::post(std::function<void()> work) {

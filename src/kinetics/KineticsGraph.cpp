@@ -94,7 +94,8 @@ void KineticsGraph::detacher_graphique_cinetique() {
   const std::vector<double> minutes = state.liste_temps_min;
   const std::vector<core::Absorbance> absorbances = state.liste_absorbance_cinetique;
   auto* view = new plot::PlotWindow(kEnlargedKineticsStyle.widthIn, kEnlargedKineticsStyle.heightIn,
-                                    kEnlargedKineticsStyle.dpi, plot::PlotWindow::Show::Maximised);
+                                    kEnlargedKineticsStyle.dpi, plot::PlotWindow::Show::Maximised,
+                                    m_ctx.window.secondaryWindowRoom());
   view->setObjectName(QStringLiteral("fenetre_cinetique"));
   view->setWindowIcon(QIcon(m_ctx.pictures.path(QStringLiteral("logo.ico"))));
   const std::optional<KineticsModel> model = kineticsModel(minutes, absorbances);

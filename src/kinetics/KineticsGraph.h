@@ -53,7 +53,6 @@ class KineticsGraph {
   void detacher_graphique_cinetique();
   // From now on a press on the embedded graph opens the enlarged view. Idempotent.
   void connectEnlargedView() { m_enlargedConnected = true; }
-  bool enlargedViewConnected() const { return m_enlargedConnected; }
 
   plot::HoverCursor& hoverCursor() const { return *m_cursor; }
 

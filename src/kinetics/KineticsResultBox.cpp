@@ -1,6 +1,5 @@
 #include "kinetics/KineticsResultBox.h"
 
-#include <QStringList>
 #include <algorithm>
 
 #include "plot/Figure.h"
@@ -13,10 +12,7 @@ void addKineticsResultBox(plot::Figure& figure, const std::optional<KineticsMode
                           const std::vector<double>& minutes,
                           const std::vector<core::Absorbance>& absorbances,
                           const std::vector<QPointF>& fittedCurve) {
-  QStringList lines;
-  for (const std::string& line : kineticsResultLines(model))
-    lines.push_back(QString::fromStdString(line));
-  const QString text = lines.join(QLatin1Char('\n'));
+  const QString text = plot::resultBoxText(kineticsResultLines(model));
 
   plot::Obstacles obstacles;
   std::vector<QPointF> points;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/AppState.h"
-#include "instrument/Protocol.h"
 #include "kinetics/KineticWorker.h"
 #include "kinetics/KineticsGraph.h"
 #include "kinetics/ValueListSpinBox.h"
@@ -13,6 +12,7 @@
 #include "kinetics/core/TimeTexts.h"
 #include "ui/Canvas.h"
 #include "ui/Dialogs.h"
+#include "ui/GuiThreadWaits.h"
 #include "ui/ImageButton.h"
 #include "ui/Look.h"
 #include "ui/MainWindow.h"
@@ -88,7 +88,8 @@ KineticsScreen::KineticsScreen(ui::AppContext context)
   handlers.linkLost = [this] { m_ctx.linkLoss(); };
   handlers.ended = [this](const QString& lastText) { onEnded(lastText); };
   handlers.finished = [this] { onFinished(); };
-  m_worker = new KineticWorker(m_ctx.state, *m_steadyClock, std::move(handlers), this);
+  m_worker =
+      new KineticWorker(m_ctx.state, m_ctx.exchange, *m_steadyClock, std::move(handlers), this);
 }
 
 KineticsScreen::~KineticsScreen() { stop(); }
@@ -253,10 +254,8 @@ void KineticsScreen::startRun() {
   state.liste_absorbance_cinetique.clear();
   m_ctx.changed();
 
-  // Output is drained by every write; an empty one checks that the port still works.
   const bool portOk =
-      state.connexion.load() && state.port_serie &&
-      state.port_serie->write({}, instrument::kWriteTimeout) == platform::PortStatus::Ok;
+      state.connexion.load() && state.port_serie && ui::checkPortNow(*state.port_serie);
   if (!portOk) {
     m_ctx.linkLoss();
     return;

@@ -1,7 +1,7 @@
 #include "measure/AbsorbanceMeasurement.h"
 
 #include "core/AppState.h"
-#include "instrument/Protocol.h"
+#include "instrument/Instrument.h"
 #include "ui/InfoBar.h"
 #include "ui/InstrumentExchange.h"
 #include "ui/Look.h"
@@ -32,9 +32,9 @@ bool AbsorbanceMeasurement::mesure_absorbance(Measured measured) {
   ui::CanvasText* value = window.drawValueText(QStringLiteral("-.---"));
 
   auto work = [](platform::InstrumentPort& port) -> ui::InstrumentExchange::Reply {
-    if (!instrument::sendCommand(port, "absorbance")) return std::nullopt;
-    // Only the first number of the line counts.
-    return instrument::readReplyNumbers(port, 1);
+    const auto reading = instrument::Instrument(port).absorbance();
+    if (!reading) return std::nullopt;
+    return std::vector<double>{*reading};
   };
   return m_ctx.exchange.start(
       state.port_serie.get(), work,

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "core/AppState.h"
-#include "instrument/Protocol.h"
+#include "instrument/Instrument.h"
 #include "measure/SpectrumGraph.h"
 #include "measure/SpectrumTools.h"
 #include "measure/core/SpectrumMath.h"
@@ -44,8 +44,7 @@ void Spectrum::faire_le_spectre() {
 
   const std::size_t n = state.liste_longueurs_onde.size();
   auto work = [n](platform::InstrumentPort& port) -> ui::InstrumentExchange::Reply {
-    if (!instrument::sendCommand(port, "spectre")) return std::nullopt;
-    return instrument::readReplyNumbers(port, n);
+    return instrument::Instrument(port).spectrum(n);
   };
   m_ctx.exchange.start(state.port_serie.get(), work, [this](ui::InstrumentExchange::Reply reply) {
     if (!reply) {

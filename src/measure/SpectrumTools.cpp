@@ -30,7 +30,8 @@ void SpectrumTools::detacher_graphique_spectre_normal() {
   const QImage background = m_background();
   // Each press gets a window of its own, so no window ever shows two graphs.
   auto* view = new plot::PlotWindow(kEnlargedSpectrumStyle.widthIn, kEnlargedSpectrumStyle.heightIn,
-                                    kEnlargedSpectrumStyle.dpi, plot::PlotWindow::Show::OwnSize);
+                                    kEnlargedSpectrumStyle.dpi, plot::PlotWindow::Show::OwnSize,
+                                    m_ctx.window.secondaryWindowRoom());
   view->setWindowIcon(QIcon(m_ctx.pictures.path(QStringLiteral("logo.ico"))));
   drawSpectrum(view->figure(), view->hoverCursor(), kEnlargedSpectrumStyle, wavelengths,
                absorbances, background);

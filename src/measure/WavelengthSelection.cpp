@@ -2,17 +2,19 @@
 
 #include <QEventLoop>
 #include <QPointer>
-#include <thread>
+#include <algorithm>
 
 #include "core/AppState.h"
-#include "instrument/Protocol.h"
 #include "measure/WavelengthDialog.h"
+#include "ui/GuiThreadWaits.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/StatusBar.h"
 #include "ui/WindowCentring.h"
 
 namespace ocrelis::measure {
+
+QString wavelengthLabel(int nanometres) { return QStringLiteral("%1 nm").arg(nanometres); }
 
 void WavelengthSelection::choix_longueur_onde() {
   core::AppState& state = m_ctx.state;
@@ -23,7 +25,7 @@ void WavelengthSelection::choix_longueur_onde() {
   window.setMediaPicture(QStringLiteral("image_intro"));
 
   QStringList labels;
-  for (int nm : state.liste_longueurs_onde) labels << QStringLiteral("%1 nm").arg(nm);
+  for (int nm : state.liste_longueurs_onde) labels << wavelengthLabel(nm);
   QPointer<WavelengthDialog> dialog =
       new WavelengthDialog(labels, QString::fromStdString(state.longueur_onde_selection),
                            m_ctx.look, m_ctx.pictures, &window);
@@ -44,19 +46,23 @@ void WavelengthSelection::choix_longueur_onde() {
   loop.exec();
   if (window.isDestroyed()) return;
 
-  // Input made during the pause waits for the event loop.
-  std::this_thread::sleep_for(m_pause);
+  ui::pauseNow(m_pause);
   m_ctx.menu.activer_btn_menu();
 }
 
 void WavelengthSelection::action(const QString& label) {
   if (m_ctx.window.isDestroyed()) return;
   if (!label.isEmpty()) {
-    m_ctx.state.longueur_onde_selection = label.toStdString();
+    core::AppState& state = m_ctx.state;
+    state.longueur_onde_selection = label.toStdString();
     m_ctx.changed();
     m_ctx.window.statusBar()->setWavelengthText(
         QStringLiteral("Longueur d'onde sélectionnée : λ = ") + label);
-    if (!instrument::sendCommand(*m_ctx.state.port_serie, label.toStdString())) {
+    // The label is shown; the instrument is sent the wavelength it names.
+    const auto& wavelengths = state.liste_longueurs_onde;
+    const auto chosen = std::find_if(wavelengths.begin(), wavelengths.end(),
+                                     [&](int nm) { return wavelengthLabel(nm) == label; });
+    if (chosen != wavelengths.end() && !ui::sendWavelengthNow(*state.port_serie, *chosen)) {
       m_ctx.linkLoss();
       return;
     }

@@ -7,6 +7,9 @@
 
 namespace ocrelis::measure {
 
+// "415 nm": how the dialog, the status bar and the lesson name a wavelength.
+QString wavelengthLabel(int nanometres);
+
 // The choice of the working wavelength, stored, shown in the status bar and sent to the
 // instrument.
 class WavelengthSelection {

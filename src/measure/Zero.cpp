@@ -1,7 +1,7 @@
 #include "measure/Zero.h"
 
 #include "core/AppState.h"
-#include "instrument/Protocol.h"
+#include "instrument/Instrument.h"
 #include "ui/InfoBar.h"
 #include "ui/InstrumentExchange.h"
 #include "ui/MainMenu.h"
@@ -27,9 +27,7 @@ void Zero::faire_le_blanc() {
   window.infoBar()->setStatus(QStringLiteral("Mesure en cours..."));
 
   auto work = [](platform::InstrumentPort& port) -> ui::InstrumentExchange::Reply {
-    if (!instrument::sendCommand(port, "blanc")) return std::nullopt;
-    // Bytes before the first "A" (the end of an earlier reply) are dropped.
-    if (!instrument::awaitByte(port, "A")) return std::nullopt;
+    if (!instrument::Instrument(port).zero()) return std::nullopt;
     return std::vector<double>{};
   };
   m_ctx.exchange.start(

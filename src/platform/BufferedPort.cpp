@@ -7,13 +7,14 @@ using std::chrono::milliseconds;
 PortStatus BufferedPort::waitReadable(milliseconds timeout) {
   if (const auto status = precheck(); status != PortStatus::Ok) return status;
   if (!m_buffer.empty()) return PortStatus::Ok;
-  return fill(deadlineAfter(timeout));
+  return fill(deadlineAfter(now(), timeout));
 }
 
 PortStatus BufferedPort::readByte(std::uint8_t& out, milliseconds timeout) {
   if (const auto status = precheck(); status != PortStatus::Ok) return status;
   if (m_buffer.empty()) {
-    if (const auto status = fill(deadlineAfter(timeout)); status != PortStatus::Ok) return status;
+    if (const auto status = fill(deadlineAfter(now(), timeout)); status != PortStatus::Ok)
+      return status;
   }
   out = static_cast<std::uint8_t>(m_buffer.front());
   m_buffer.erase(0, 1);
@@ -22,8 +23,9 @@ PortStatus BufferedPort::readByte(std::uint8_t& out, milliseconds timeout) {
 
 PortStatus BufferedPort::readLine(std::string& out, milliseconds timeout, std::size_t maxLength) {
   if (const auto status = precheck(); status != PortStatus::Ok) return status;
-  const auto deadline = deadlineAfter(timeout);
+  const auto deadline = deadlineAfter(now(), timeout);
   std::size_t searched = 0;
+  bool filled = false;
   for (;;) {
     // Bytes stay buffered until the whole line is there: a timeout loses nothing.
     const auto end = m_buffer.find('\n', searched);
@@ -36,8 +38,15 @@ PortStatus BufferedPort::readLine(std::string& out, milliseconds timeout, std::s
       m_buffer.erase(0, maxLength);
       return fail(PortStatus::Error, "reply line too long");
     }
+    // Bytes that keep coming do not stretch the time limit (a port that is always ready
+    // never makes the fill wait). A first fill is always tried: a zero limit reads what waits.
+    if (filled && now() >= deadline) {
+      m_lastError = "timed out: the line goes on";
+      return PortStatus::Timeout;
+    }
     searched = m_buffer.size();
     if (const auto status = fill(deadline); status != PortStatus::Ok) return status;
+    filled = true;
   }
 }
 

@@ -19,8 +19,12 @@ const char* toString(PortStatus status) {
 }
 
 std::chrono::steady_clock::time_point deadlineAfter(std::chrono::milliseconds timeout) {
+  return deadlineAfter(std::chrono::steady_clock::now(), timeout);
+}
+
+std::chrono::steady_clock::time_point deadlineAfter(std::chrono::steady_clock::time_point now,
+                                                    std::chrono::milliseconds timeout) {
   using Clock = std::chrono::steady_clock;
-  const auto now = Clock::now();
   if (timeout.count() <= 0) return now;
   const auto end = Clock::time_point::max();
   if (timeout >= std::chrono::duration_cast<std::chrono::milliseconds>(end - now)) return end;

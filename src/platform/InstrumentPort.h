@@ -40,10 +40,19 @@ class InstrumentPort {
 
   virtual void interrupt() = 0;
   virtual std::string lastError() const = 0;
+
+  // The clock every time limit of an exchange is measured on: the steady clock, or a test's
+  // (the fuzz port's is driven by its input, so that a flood is repeatable).
+  virtual std::chrono::steady_clock::time_point now() const {
+    return std::chrono::steady_clock::now();
+  }
 };
 
 // Now + timeout on the steady clock; a timeout too long for the clock saturates at the clock's
 // end instead of wrapping round, and a timeout of zero or less is now.
 std::chrono::steady_clock::time_point deadlineAfter(std::chrono::milliseconds timeout);
+// The same from a given now (a port's clock).
+std::chrono::steady_clock::time_point deadlineAfter(std::chrono::steady_clock::time_point now,
+                                                    std::chrono::milliseconds timeout);
 
 }  // namespace ocrelis::platform

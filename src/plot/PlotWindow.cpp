@@ -4,16 +4,25 @@
 #include <QEventLoop>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "plot/Figure.h"
 #include "plot/HoverCursor.h"
 
 namespace ocrelis::plot {
 
-PlotWindow::PlotWindow(double widthInches, double heightInches, double dpi, Show show,
+double PlotWindow::fitScale(QSizeF figurePixels, QSize room) {
+  if (room.isEmpty() || figurePixels.isEmpty()) return 1.0;
+  return std::min(
+      {1.0, room.width() / figurePixels.width(), room.height() / figurePixels.height()});
+}
+
+PlotWindow::PlotWindow(double widthInches, double heightInches, double dpi, Show show, QSize room,
                        QWidget* parent)
     : QWidget(parent, Qt::Window),
-      m_figure(new Figure(widthInches, heightInches, dpi, this)),
+      m_figure(new Figure(widthInches, heightInches,
+                          dpi * fitScale(QSizeF(widthInches * dpi, heightInches * dpi), room),
+                          this)),
       m_hoverCursor(new HoverCursor(*m_figure)),
       m_show(show) {
   setAttribute(Qt::WA_DeleteOnClose);

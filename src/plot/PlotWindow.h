@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QWidget>
 
 namespace ocrelis::plot {
@@ -9,14 +10,20 @@ class HoverCursor;
 
 // An enlarged view: a top-level window titled "Ocrelis" with a figure of its own (so two
 // graphs are never drawn into one window) and a hover cursor on it. Create it with new:
-// it deletes itself once closed.
+// it deletes itself once closed. Given the room its content may take on the screen, a figure
+// too large for it is drawn at a lower dpi: the same figure scaled down whole (fonts, markers,
+// lines, boxes), so that the window fits as the main window does.
 class PlotWindow : public QWidget {
   Q_OBJECT
  public:
   enum class Show { OwnSize, Maximised };
 
-  PlotWindow(double widthInches, double heightInches, double dpi, Show show,
+  PlotWindow(double widthInches, double heightInches, double dpi, Show show, QSize room = QSize(),
              QWidget* parent = nullptr);
+
+  // The factor, at most 1, that brings a figure of that pixel size inside `room` (1 without
+  // a room).
+  static double fitScale(QSizeF figurePixels, QSize room);
   ~PlotWindow() override;
 
   Figure& figure() const { return *m_figure; }

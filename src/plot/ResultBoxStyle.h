@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
+#include <string>
+#include <vector>
 
 #include "plot/PlotStyles.h"
 
@@ -18,5 +21,9 @@ inline TextBoxStyle resultBoxStyle() {
   style.paddingPt = 6.0;
   return style;
 }
+
+// The lines of a result box as its text: a line too long for the box breaks after its last
+// " : ", and what is still too long into lines of about equal length.
+QString resultBoxText(const std::vector<std::string>& lines);
 
 }  // namespace ocrelis::plot

@@ -46,7 +46,14 @@ void TextBoxItem::draw(QCPPainter* painter) {
   painter->drawRoundedRect(box, radius, radius);
   painter->setFont(m_font);
   painter->setPen(m_style.textColour);
-  painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, m_text);
+  // Line by line at the spacing boxRect counts: laid out as one block, a line whose glyphs come
+  // from a fallback font (½, ⁻¹) would be taller and push the last line out of the box.
+  const QFontMetricsF metrics(m_font);
+  double baseline = textRect.top() + metrics.ascent();
+  for (const QString& line : m_text.split(QLatin1Char('\n'))) {
+    painter->drawText(QPointF(textRect.left(), baseline), line);
+    baseline += metrics.lineSpacing();
+  }
 }
 
 }  // namespace ocrelis::plot

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/NumberTexts.h"
 #include "simulator/SolutionCatalog.h"
 
 namespace ocrelis::simulator_ui {
@@ -60,15 +61,6 @@ CuvetteContent contentOf(int id) {
     default:
       return CuvetteContent::solvent();
   }
-}
-
-QString superscript(int value) {
-  static const QString kDigits = QStringLiteral("⁰¹²³⁴⁵⁶⁷⁸⁹");
-  QString text = value < 0 ? QStringLiteral("⁻") : QString();
-  for (const QChar digit : QString::number(std::abs(value))) {
-    text += kDigits.at(digit.digitValue());
-  }
-  return text;
 }
 
 QString standardText(const Solution& solution, std::size_t index) {
@@ -263,7 +255,7 @@ QString VirtualInstrumentWindow::concentrationText(double molPerLitre) {
   }
   return QStringLiteral("%1 × 10%2 mol/L")
       .arg(QString::number(mantissa, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')))
-      .arg(superscript(exponent));
+      .arg(QString::fromStdString(core::superscript(exponent)));
 }
 
 void VirtualInstrumentWindow::chooseSolution(int index) {

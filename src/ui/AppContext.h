@@ -26,7 +26,8 @@ struct AppContext {
   const Look& look;
   const Pictures& pictures;
   ui::Dialogs& dialogs;
-  // Every exchange with the instrument outside the kinetic run goes through it.
+  // Every measurement with the instrument goes through it, the kinetic run included; the
+  // only other uses of the port are the link's waits and the waits of GuiThreadWaits.
   InstrumentExchange& exchange;
   std::function<void()> linkLoss;
   // Measured data of the lesson changed (they are kept in the session file).

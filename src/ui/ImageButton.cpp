@@ -74,9 +74,8 @@ void ImageButton::setEnabledState(bool enabled) {
 }
 
 bool ImageButton::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_button && m_enabled) {
-    if (event->type() == QEvent::Enter && m_onEnter) m_onEnter();
-    if (event->type() == QEvent::Leave && m_onLeave) m_onLeave();
+  if (watched == m_button && m_enabled && event->type() == QEvent::Enter && m_onEnter) {
+    m_onEnter();
   }
   return QObject::eventFilter(watched, event);
 }

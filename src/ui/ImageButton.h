@@ -45,7 +45,6 @@ class ImageButton : public QObject {
 
   void setAction(std::function<void()> action) { m_action = std::move(action); }
   void setOnEnter(std::function<void()> handler) { m_onEnter = std::move(handler); }
-  void setOnLeave(std::function<void()> handler) { m_onLeave = std::move(handler); }
 
   QPushButton* button() const { return m_button; }
   QGraphicsPixmapItem* disabledImage() const { return m_disabledImage; }
@@ -65,7 +64,6 @@ class ImageButton : public QObject {
   bool m_enabled = true;
   std::function<void()> m_action;
   std::function<void()> m_onEnter;
-  std::function<void()> m_onLeave;
 };
 
 // One button of a table of image buttons, its pictures named as in Pictures.

@@ -28,13 +28,28 @@ InstrumentExchange::~InstrumentExchange() { abandon(); }
 
 bool InstrumentExchange::start(platform::InstrumentPort* port, Work work, Done done) {
   if (m_busy || m_stopped) return false;
-  m_busy = true;
-  m_done = std::move(done);
-  m_result.reset();
+  m_background = false;
   m_painted = false;
   m_inputBlock.setActive(true);
   QCoreApplication::instance()->installEventFilter(this);
   m_paintFallback.start();
+  return launch(port, std::move(work), std::move(done), {});
+}
+
+bool InstrumentExchange::startInBackground(platform::InstrumentPort* port, Work work, Done done,
+                                           Cancel cancel) {
+  if (m_busy || m_stopped) return false;
+  m_background = true;
+  // Nothing waits on the window: the run's own displays show it working.
+  m_painted = true;
+  return launch(port, std::move(work), std::move(done), std::move(cancel));
+}
+
+bool InstrumentExchange::launch(platform::InstrumentPort* port, Work work, Done done,
+                                Cancel cancel) {
+  m_busy = true;
+  m_done = std::move(done);
+  m_result.reset();
   // Runs on the worker: it only queues the result for the GUI thread.
   auto post = [this](Reply reply) {
     QMetaObject::invokeMethod(
@@ -42,7 +57,9 @@ bool InstrumentExchange::start(platform::InstrumentPort* port, Work work, Done d
         Qt::QueuedConnection);
   };
   // No port, or no thread: a failed exchange, reported the same way.
-  if (port == nullptr || !m_thread.start(*port, std::move(work), post)) post(std::nullopt);
+  if (port == nullptr || !m_thread.start(*port, std::move(work), post, std::move(cancel))) {
+    post(std::nullopt);
+  }
   return true;
 }
 
@@ -55,7 +72,7 @@ void InstrumentExchange::arrived(Reply reply) {
 }
 
 void InstrumentExchange::handOver() {
-  if (m_stopped || !m_result || m_held || !m_painted) return;
+  if (m_stopped || !m_result || (m_held && !m_background) || !m_painted) return;
   Reply reply = std::move(*m_result);
   m_result.reset();
   m_busy = false;

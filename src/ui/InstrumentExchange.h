@@ -15,11 +15,12 @@ class InstrumentPort;
 
 namespace ocrelis::ui {
 
-// One exchange with the instrument at a time (send a command, read and parse its reply), run
-// on a worker that owns the port from the thread's start to its join. The GUI thread never
-// waits on the port: the reply, or the failure, comes back to it through a queued call. While
-// an exchange runs the main window takes no input, but it repaints, moves and answers its
-// close box.
+// One piece of work with the instrument at a time, run on a worker that owns the port from the
+// thread's start to its join: an exchange (send a command, read and parse its reply) or a
+// kinetic run. Apart from the waits of GuiThreadWaits, the GUI thread never waits on the port:
+// the result, or the failure, comes back to it through a queued call. While an exchange runs
+// the main window takes no input, but it repaints, moves and answers its close box; a kinetic
+// run leaves the input alone (Stop, the export tile and the enlarged view work meanwhile).
 class InstrumentExchange : public QObject {
   Q_OBJECT
  public:
@@ -27,6 +28,7 @@ class InstrumentExchange : public QObject {
   using Reply = instrument::ExchangeThread::Reply;
   using Work = instrument::ExchangeThread::Work;
   using Done = std::function<void(Reply)>;
+  using Cancel = instrument::ExchangeThread::Cancel;
 
   explicit InstrumentExchange(QWidget* mainWindow, QObject* parent = nullptr);
   ~InstrumentExchange() override;
@@ -35,6 +37,11 @@ class InstrumentExchange : public QObject {
   // thread that cannot start is a failed exchange. False, and nothing runs, while another
   // exchange is under way or after abandon().
   bool start(platform::InstrumentPort* port, Work work, Done done);
+  // The same for a long piece of work that leaves the window's input alone: its result is
+  // handed over as it arrives, close confirmation or not. `cancel` is called at the
+  // application end, before the port is interrupted.
+  bool startInBackground(platform::InstrumentPort* port, Work work, Done done, Cancel cancel);
+  // An exchange or a kinetic run is under way.
   bool isBusy() const { return m_busy; }
 
   // While held (the close confirmation is asked), a result that arrives waits; it is handed
@@ -50,6 +57,7 @@ class InstrumentExchange : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  bool launch(platform::InstrumentPort* port, Work work, Done done, Cancel cancel);
   void arrived(Reply reply);
   void handOver();
 
@@ -62,6 +70,7 @@ class InstrumentExchange : public QObject {
   instrument::ExchangeThread m_thread;
   Done m_done;
   bool m_busy = false;
+  bool m_background = false;
   bool m_held = false;
   bool m_stopped = false;
   bool m_painted = false;

@@ -5,6 +5,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QWindow>
 
 #include "core/AppState.h"
 #include "core/Layout.h"
@@ -166,6 +167,24 @@ void MainWindow::buildCentre() {
                    QStringLiteral("titre_cercle_chromatique"),
                    QStringLiteral("Cercle\nchromatique"), m_look, m_centre),
   };
+}
+
+void MainWindow::setScreenArea(const QRect& available, const std::optional<QMargins>& frame) {
+  m_screenArea = available;
+  m_frame = frame;
+}
+
+QSize MainWindow::secondaryWindowRoom() const {
+  if (!m_screenArea.isValid()) return {};
+  // Unless start-up was told the frame, the main window's own tells what the window manager
+  // adds; on X11 it is known only once the window is shown, which it is by the time a
+  // secondary window opens.
+  QMargins frame;
+  if (m_frame)
+    frame = *m_frame;
+  else if (const QWindow* handle = windowHandle())
+    frame = handle->frameMargins();
+  return m_screenArea.size().shrunkBy(frame);
 }
 
 void MainWindow::fitContent(int contentHeight, double scale) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QMargins>
+#include <QRect>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <optional>
 
 #include "ui/Canvas.h"
 
@@ -66,6 +69,10 @@ class MainWindow : public QWidget {
   // when that is below 1 (a screen too small for the rows). Called once, at start-up.
   void fitContent(int contentHeight, double scale);
   double contentScale() const { return m_contentScale; }
+  // The screen's free area, and the window manager's frame when start-up was told it, and so
+  // the room that a secondary window's content may take (an enlarged view fits into it).
+  void setScreenArea(const QRect& available, const std::optional<QMargins>& frame);
+  QSize secondaryWindowRoom() const;
 
   // Row geometry inside `fenetre`, for the screens that swap a row (law screen).
   QRect infoRowGeometry() const;
@@ -143,6 +150,8 @@ class MainWindow : public QWidget {
   QGraphicsView* m_scaledView = nullptr;
   QGraphicsProxyWidget* m_scaledProxy = nullptr;
   double m_contentScale = 1.0;
+  QRect m_screenArea;
+  std::optional<QMargins> m_frame;
 };
 
 }  // namespace ocrelis::ui

@@ -1,5 +1,7 @@
 #include "ui/StatusBar.h"
 
+#include <QFontMetrics>
+
 #include "ui/Look.h"
 #include "ui/Pictures.h"
 
@@ -20,6 +22,19 @@ StatusBar::StatusBar(const Look& look, const Pictures& pictures, QWidget* parent
   m_timer->setVisible(false);
   m_credit = addText(creditLine(), look.roboto(12, true), Qt::black, {720, 4}, Anchor::TopLeft, {},
                      Qt::AlignLeft);
+  m_notice = addText(QString(), look.roboto(10, true), QColor(0xB0, 0, 0), {kNoticeX, 5},
+                     Anchor::TopLeft, {}, Qt::AlignLeft);
+  m_notice->setVisible(false);
+  m_noticeFont = look.roboto(10, true);
+}
+
+void StatusBar::setNotice(const QString& text) {
+  m_noticeText = text;
+  const int width = 1024 - kNoticeX - 6;
+  m_notice->setText(QFontMetrics(m_noticeFont).elidedText(text, Qt::ElideRight, width));
+  m_notice->setToolTip(text);
+  m_notice->setVisible(!text.isEmpty());
+  m_credit->setVisible(text.isEmpty());
 }
 
 void StatusBar::setWavelengthText(const QString& text) { m_wavelength->setText(text); }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+
 #include "ui/Canvas.h"
 
 namespace ocrelis::ui {
@@ -19,6 +21,10 @@ class StatusBar : public Canvas {
   void setWavelengthText(const QString& text);
   void setTimerText(const QString& text);
   void setTimerVisible(bool visible);
+  // A lasting warning (the information bar is taken by the hover help), shown over the credit
+  // line, shortened to fit with the whole text as its tool tip; "" takes it away.
+  void setNotice(const QString& text);
+  QString notice() const { return m_noticeText; }
 
   CanvasText* wavelengthText() const { return m_wavelength; }
   CanvasText* timerText() const { return m_timer; }
@@ -30,6 +36,10 @@ class StatusBar : public Canvas {
   CanvasText* m_wavelength;
   CanvasText* m_timer;
   CanvasText* m_credit;
+  static constexpr int kNoticeX = 580;  // right of the kinetics timer
+  CanvasText* m_notice;
+  QFont m_noticeFont;
+  QString m_noticeText;
 };
 
 }  // namespace ocrelis::ui

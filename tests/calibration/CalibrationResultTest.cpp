@@ -33,38 +33,18 @@ TEST(CalibrationResultTest, TheWorkedExampleGivesItsNumbersAndTexts) {
   EXPECT_NEAR(r->x->concentration, 5.32002e-6, 5e-12);
   EXPECT_NEAR(*r->x->uncertainty, 2.852e-8, 5e-12);
   EXPECT_TRUE(r->x->inRange);
+  // The standards go through the origin: b = 0.0034 is 2.2 u(b), within Student's 3.18 for
+  // three degrees of freedom.
+  ASSERT_TRUE(r->intercept);
+  EXPECT_NEAR(r->intercept->intercept, 0.0033841, 5e-7);
+  EXPECT_NEAR(r->intercept->coverage, 3.182, 1e-9);
+  EXPECT_TRUE(r->intercept->throughOrigin());
+  EXPECT_EQ(r->distinctConcentrations, 5u);
+  EXPECT_TRUE(r->remarks().empty());
   EXPECT_EQ(resultLines(*r, "mol/L"),
-            (std::vector<std::string>{"k = (9.850 ± 0.046)·10⁴ L/mol", "R² = 0.99998",
-                                      "C_X = (5.320 ± 0.057)·10⁻⁶ mol/L"}));
-}
-
-TEST(CalibrationResultTest, ValueAndUncertaintyShareOnePowerAndTheDecimalPlaceOfU) {
-  struct Case {
-    double value;
-    std::optional<double> expanded;
-    const char* text;
-  };
-  const Case cases[] = {
-      {98495.86776859504, 459.799, "(9.850 ± 0.046)·10⁴"},
-      {5.320020137606982e-06, 5.704059e-08, "(5.320 ± 0.057)·10⁻⁶"},
-      // 10⁰ writes no power
-      {2.5, 0.0312, "(2.500 ± 0.031)"},
-      {2.5, 0.5, "(2.50 ± 0.50)"},
-      // U rounds up into a new digit; the value is rounded where U's second digit stands
-      {123.456, 0.996, "(1.235 ± 0.010)·10²"},
-      // the value carries into the next power
-      {99999.7, 46.0, "(1.00000 ± 0.00046)·10⁵"},
-      // a value far below U takes U's power
-      {3e-9, 5.7e-8, "(0.3 ± 5.7)·10⁻⁸"},
-      {0.0, 5.7e-8, "(0.0 ± 5.7)·10⁻⁸"},
-      {-98495.9, 459.8, "(-9.850 ± 0.046)·10⁴"},
-      // without an uncertainty: four significant digits
-      {98495.9, std::nullopt, "9.850·10⁴"},
-      {2.4999999999999996, std::nullopt, "2.500"},
-      {0.000526, std::nullopt, "5.260·10⁻⁴"},
-      {99996.0, std::nullopt, "1.000·10⁵"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(valueText(c.value, c.expanded), c.text) << c.value;
+            (std::vector<std::string>{
+                "k = (9.850 ± 0.046)·10⁴ L/mol (U = 2u)", "u(k) = 0.023·10⁴ L/mol", "R² = 0.99998",
+                "C_X = (5.320 ± 0.057)·10⁻⁶ mol/L (U = 2u)", "u(C_X) = 0.029·10⁻⁶ mol/L"}));
 }
 
 TEST(CalibrationResultTest, TheUnitOfKIsTheInverseOfTheConcentrationUnit) {
@@ -98,24 +78,40 @@ TEST(CalibrationResultTest, EachCaseWritesItsLinesAndRemarks) {
        {1.0, 2.0, 4.0},
        measured({0.25, 0.5, 1.0}),
        0.75,
-       {"k = (2.5000 ± 0.0013)·10⁻¹ L/mg", "R² = 1.00000", "C_X = (3.0000 ± 0.0028) mg/L"}},
+       {"k = (2.5000 ± 0.0013)·10⁻¹ L/mg (U = 2u)", "u(k) = 0.00063·10⁻¹ L/mg", "R² = 1.00000",
+        "C_X = (3.0000 ± 0.0028) mg/L (U = 2u)", "u(C_X) = 0.0014 mg/L"}},
       {"X above the largest standard",
        kExampleC,
        kExampleA,
        0.9,
-       {"k = (9.850 ± 0.046)·10⁴ L/mg", "R² = 0.99998", "C_X = (9.137 ± 0.067)·10⁻⁶ mg/L",
+       {"k = (9.850 ± 0.046)·10⁴ L/mg (U = 2u)", "u(k) = 0.023·10⁴ L/mg", "R² = 0.99998",
+        "C_X = (9.137 ± 0.067)·10⁻⁶ mg/L (U = 2u)", "u(C_X) = 0.033·10⁻⁶ mg/L",
         kExtrapolatedRemark}},
       {"X below the smallest standard",
        kExampleC,
        kExampleA,
        0.05,
-       {"k = (9.850 ± 0.046)·10⁴ L/mg", "R² = 0.99998", "C_X = (5.08 ± 0.51)·10⁻⁷ mg/L",
-        kExtrapolatedRemark}},
-      {"standards not proportional",
+       {"k = (9.850 ± 0.046)·10⁴ L/mg (U = 2u)", "u(k) = 0.023·10⁴ L/mg", "R² = 0.99998",
+        "C_X = (5.08 ± 0.51)·10⁻⁷ mg/L (U = 2u)", "u(C_X) = 0.26·10⁻⁷ mg/L", kExtrapolatedRemark}},
+      {"standards flat: an intercept and no slope",
        {1.0, 2.0, 3.0},
        measured({0.5, 0.5, 0.5}),
        std::nullopt,
-       {"k = (2.1 ± 1.2)·10⁻¹ L/mg", "R² = 0.85714", kNotProportionalRemark}},
+       {"k = (2.1 ± 1.2)·10⁻¹ L/mg (U = 2u)", "u(k) = 0.62·10⁻¹ L/mg", "R² = 0.85714",
+        kInterceptRemark}},
+      // R² through the origin is 0.99681 and C_X is 5.6 % above 2.5: only the intercept shows it.
+      {"standards on A = 0.05 + 0.1·C",
+       {1.0, 2.0, 3.0, 4.0, 5.0},
+       measured({0.15, 0.25, 0.35, 0.45, 0.55}),
+       0.3,
+       {"k = (1.136 ± 0.064)·10⁻¹ L/mg (U = 2u)", "u(k) = 0.032·10⁻¹ L/mg", "R² = 0.99681",
+        "C_X = (2.64 ± 0.45) mg/L (U = 2u)", "u(C_X) = 0.22 mg/L", kInterceptRemark}},
+      {"three standards at one concentration",
+       {2.0, 2.0, 2.0},
+       measured({0.5, 0.51, 0.49}),
+       std::nullopt,
+       {"k = (2.500 ± 0.058)·10⁻¹ L/mg (U = 2u)", "u(k) = 0.029·10⁻¹ L/mg", "R² = 0.99973",
+        kSameConcentrationRemark}},
   };
   for (const Case& c : cases) {
     const auto r = calibrationResult(c.c, c.a, c.ax);

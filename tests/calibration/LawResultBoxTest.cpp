@@ -47,16 +47,19 @@ TEST_F(LawResultBoxTest, TheEnlargedViewWritesTheResultWhereItHidesNoPointAndNot
   };
   const Case cases[] = {
       {"the worked example", c, a, 0.524,
-       "k = (9.850 ± 0.046)·10⁴ L/mol\nR² = 0.99998\nC_X = (5.320 ± 0.057)·10⁻⁶ mol/L"},
+       "k = (9.850 ± 0.046)·10⁴ L/mol (U = 2u)\nu(k) = 0.023·10⁴ L/mol\nR² = 0.99998\n"
+       "C_X = (5.320 ± 0.057)·10⁻⁶ mol/L (U = 2u)\nu(C_X) = 0.029·10⁻⁶ mol/L"},
       {"X above the standards", c, a, 0.9,
-       "k = (9.850 ± 0.046)·10⁴ L/mol\nR² = 0.99998\nC_X = (9.137 ± 0.067)·10⁻⁶ mol/L\n"
+       "k = (9.850 ± 0.046)·10⁴ L/mol (U = 2u)\nu(k) = 0.023·10⁴ L/mol\nR² = 0.99998\n"
+       "C_X = (9.137 ± 0.067)·10⁻⁶ mol/L (U = 2u)\nu(C_X) = 0.033·10⁻⁶ mol/L\n"
        "hors de la gamme des étalons : résultat extrapolé"},
-      {"standards that are not proportional",
+      {"standards that miss the origin",
        {1.0, 2.0, 3.0, 4.0},
        {0.5, 0.55, 0.6, 0.62},
        0.3,
-       "k = (1.96 ± 0.80)·10⁻¹ L/mol\nR² = 0.88864\nC_X = (1.5 ± 2.3) mol/L\n"
-       "les étalons ne sont pas proportionnels à la concentration :\nvérifier les solutions"},
+       "k = (1.96 ± 0.80)·10⁻¹ L/mol (U = 2u)\nu(k) = 0.40·10⁻¹ L/mol\nR² = 0.88864\n"
+       "C_X = (1.5 ± 2.3) mol/L (U = 2u)\nu(C_X) = 1.2 mol/L\n"
+       "les points ne sont pas alignés avec l'origine :\nvérifier le zéro et les solutions"},
       {"one standard",
        {0.1},
        {0.25},

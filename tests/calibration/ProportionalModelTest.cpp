@@ -3,8 +3,8 @@
 #include <limits>
 
 #include "calibration/core/LawPlot.h"
-#include "calibration/core/NumberForms.h"
 #include "calibration/core/ProportionalModel.h"
+#include "core/NumberTexts.h"
 
 namespace ocrelis::calibration {
 namespace {
@@ -15,68 +15,6 @@ std::vector<Absorbance> measured(std::initializer_list<double> values) {
   std::vector<Absorbance> out;
   for (double v : values) out.push_back(Absorbance::measured(v));
   return out;
-}
-
-TEST(NumberFormsTest, WriteTheThreeFormsOfEveryRowOfTheTable) {
-  struct Row {
-    double value;
-    const char* short3;
-    const char* short2;
-    const char* short1;
-    const char* fixed2;
-  };
-  const Row rows[] = {
-      {0.5, "5.e-1", "5.e-1", "5.e-1", "5.00e-01"},
-      {0.0025, "2.5e-3", "2.5e-3", "2.5e-3", "2.50e-03"},
-      {12.5, "1.25e+1", "1.25e+1", "1.2e+1", "1.25e+01"},
-      {10, "1.e+1", "1.e+1", "1.e+1", "1.00e+01"},
-      {0.0123456, "1.235e-2", "1.23e-2", "1.2e-2", "1.23e-02"},
-      {0.0120001, "1.200e-2", "1.20e-2", "1.2e-2", "1.20e-02"},
-      {0.0129996, "1.3e-2", "1.3e-2", "1.3e-2", "1.30e-02"},
-      {0.99996, "1.e+0", "1.e+0", "1.e+0", "1.00e+00"},
-      {-2.5, "-2.5e+0", "-2.5e+0", "-2.5e+0", "-2.50e+00"},
-      // zero, also negative zero, has no sign and a point with no digit after it
-      {0.0, "0.e+0", "0.e+0", "0.e+0", "0.00e+00"},
-      {-0.0, "0.e+0", "0.e+0", "0.e+0", "0.00e+00"},
-      // shortest digits too many: the rounding went down and left its zero
-      {258.00000000000006, "2.580e+2", "2.58e+2", "2.6e+2", "2.58e+02"},
-      {258, "2.58e+2", "2.58e+2", "2.6e+2", "2.58e+02"},
-      // carried through the 9s into the exponent
-      {9.9996, "1.e+1", "1.e+1", "1.e+1", "1.00e+01"},
-      {1e-300, "1.e-300", "1.e-300", "1.e-300", "1.00e-300"},
-  };
-  for (const Row& r : rows) {
-    EXPECT_EQ(shortScientific(r.value, 3), r.short3) << r.value;
-    EXPECT_EQ(shortScientific(r.value, 2), r.short2) << r.value;
-    EXPECT_EQ(shortScientific(r.value, 1), r.short1) << r.value;
-    EXPECT_EQ(fixedScientific(r.value, 2), r.fixed2) << r.value;
-  }
-}
-
-TEST(NumberFormsTest, FixedDecimalsRoundTheExactBinaryValueTiesToEven) {
-  struct Row {
-    double value;
-    int places;
-    const char* text;
-  };
-  const Row rows[] = {
-      {2.25, 1, "2.2"},    // exact tie, to even
-      {2.35, 1, "2.4"},    // the double lies above 2.35
-      {2.345, 2, "2.35"},  // the double lies above 2.345
-      {3, 2, "3.00"},     {0.0005, 3, "0.001"},      {-0.0001, 3, "0.000"},
-      {-1.25, 1, "-1.2"}, {1234567.5, 0, "1234568"},
-  };
-  for (const Row& r : rows) EXPECT_EQ(fixedDecimals(r.value, r.places), r.text) << r.value;
-}
-
-TEST(NumberFormsTest, NonFiniteValuesGiveNoText) {
-  const double inf = std::numeric_limits<double>::infinity();
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (double v : {inf, -inf, nan}) {
-    EXPECT_EQ(fixedDecimals(v, 3), "");
-    EXPECT_EQ(shortScientific(v, 3), "");
-    EXPECT_EQ(fixedScientific(v, 2), "");
-  }
 }
 
 TEST(ProportionalModelTest, TheSlopeIsOneDivisionOfSumsInCuvetteOrder) {

@@ -123,11 +123,14 @@ struct ScreenWords {
     const qsizetype colon = text.indexOf(QStringLiteral(" :"));
     if (colon > 0) forms << text.left(colon);
     static const QRegularExpression kArgument(QStringLiteral("%\\d"));
+    static const QRegularExpression kLetter(QStringLiteral("\\p{L}"));
     for (const QString& form : forms) {
       if (!form.contains(kArgument)) {
         exact.insert(form);
         continue;
       }
+      // A bare format such as "%1 %2" writes no word of its own and would match any name.
+      if (!QString(form).remove(kArgument).contains(kLetter)) continue;
       QStringList parts = form.split(kArgument);
       for (QString& part : parts) part = QRegularExpression::escape(part);
       patterns.emplace_back(QStringLiteral("^") + parts.join(QStringLiteral(".+")) +
@@ -154,9 +157,12 @@ ScreenWords screenWords() {
   return words;
 }
 
-// The guide without its code blocks and inline code, where ** has no meaning.
-QString guideProse() {
-  QString text = readText(QStringLiteral("docs/guide.md"));
+// The pages written for the classroom: the teacher's guide and the pupil's sheet it links to.
+const char* const kPages[] = {"docs/guide.md", "docs/fiche-eleve.md"};
+
+// A page without its code blocks and inline code, where ** has no meaning.
+QString pageProse(const char* path) {
+  QString text = readText(QString::fromUtf8(path));
   text.remove(QRegularExpression(QStringLiteral("```.*?```"),
                                  QRegularExpression::DotMatchesEverythingOption));
   text.remove(QRegularExpression(QStringLiteral("`[^`\n]*`")));
@@ -177,37 +183,44 @@ TEST(GuideWords, MatchesCaptionsLabelsAndArgumentsButNotFragments) {
   words.add(QStringLiteral("Afficher le \ngraphique"));
   words.add(QStringLiteral("Délai avant la 1ère mesure :                 s"));
   words.add(QStringLiteral("Effacer la dernière mesure (%1)"));
+  words.add(QStringLiteral("%1 (%2)"));
   struct Case {
     const char* words;
     bool shown;
   } cases[] = {
-      {"Afficher le graphique", true},          {"Délai avant la 1ère mesure", true},
-      {"Effacer la dernière mesure (X)", true}, {"Afficher", false},
-      {"Délai avant la 1re mesure", false},     {"Afficher le Graphique", false},
+      {"Afficher le graphique", true},
+      {"Délai avant la 1ère mesure", true},
+      {"Effacer la dernière mesure (X)", true},
+      {"Afficher", false},
+      {"Délai avant la 1re mesure", false},
+      {"Afficher le Graphique", false},
+      {"Bouton inventé (1)", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(words.shows(QString::fromUtf8(c.words)), c.shown) << c.words;
 }
 
-TEST(GuideWords, EveryControlTheGuideNamesInBoldIsWrittenOnTheScreen) {
-  const QString prose = guideProse();
-  ASSERT_FALSE(prose.isEmpty()) << "docs/guide.md not found (run from the repository)";
+TEST(GuideWords, EveryControlThePagesNameInBoldIsWrittenOnTheScreen) {
   const ScreenWords words = screenWords();
   ASSERT_TRUE(words.shows(QStringLiteral("Réglage du zéro"))) << "no caption read from src/";
   static const QRegularExpression kBold(QStringLiteral("\\*\\*(.+?)\\*\\*"),
                                         QRegularExpression::DotMatchesEverythingOption);
-  int named = 0;
-  for (auto it = kBold.globalMatch(prose); it.hasNext();) {
-    const QString name = normalised(it.next().captured(1));
-    ++named;
-    EXPECT_TRUE(words.shows(name))
-        << "the guide names \"" << name.toStdString() << "\", which no screen writes";
+  for (const char* page : kPages) {
+    const QString prose = pageProse(page);
+    ASSERT_FALSE(prose.isEmpty()) << page << " not found (run from the repository)";
+    int named = 0;
+    for (auto it = kBold.globalMatch(prose); it.hasNext();) {
+      const QString name = normalised(it.next().captured(1));
+      ++named;
+      EXPECT_TRUE(words.shows(name))
+          << page << " names \"" << name.toStdString() << "\", which no screen writes";
+    }
+    EXPECT_GT(named, 0) << page;
   }
-  EXPECT_GT(named, 0);
 }
 
 TEST(GuideWords, EveryPictureTheGuideShowsIsInItsFolder) {
-  const QString prose = guideProse();
+  const QString prose = pageProse("docs/guide.md");
   static const QRegularExpression kPicture(QStringLiteral("!\\[[^\\]]*\\]\\(([^)]+)\\)"));
   int pictures = 0;
   for (auto it = kPicture.globalMatch(prose); it.hasNext();) {
@@ -216,6 +229,26 @@ TEST(GuideWords, EveryPictureTheGuideShowsIsInItsFolder) {
     EXPECT_TRUE(QFileInfo(QStringLiteral("docs/") + path).isFile()) << path.toStdString();
   }
   EXPECT_GT(pictures, 0);
+}
+
+// A link from one page to another names the other's source, which the build turns into its
+// HTML page: the target must be one of the pages, and the guide must lead to the sheet.
+TEST(GuideWords, EveryPageLinkLeadsToAPageOfTheFolder) {
+  static const QRegularExpression kLink(
+      QStringLiteral("(?<!!)\\[[^\\]]*\\]\\(([^)#]+\\.md)[^)]*\\)"));
+  QSet<QString> pages;
+  for (const char* page : kPages) pages.insert(QFileInfo(QString::fromUtf8(page)).fileName());
+  QSet<QString> linked;
+  for (const char* page : kPages) {
+    for (auto it = kLink.globalMatch(pageProse(page)); it.hasNext();) {
+      const QString target = it.next().captured(1);
+      linked.insert(target);
+      EXPECT_TRUE(pages.contains(target) && QFileInfo(QStringLiteral("docs/") + target).isFile())
+          << page << " links to " << target.toStdString() << ", which is not a page it installs";
+    }
+  }
+  EXPECT_TRUE(linked.contains(QStringLiteral("fiche-eleve.md")))
+      << "the guide does not lead to the sheet";
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 #endif
 
 #include "export/Package.h"
+#include "export/core/RescueFile.h"
 #include "export/core/WorkbookWriter.h"
+#include "support/RecordingFileSteps.h"
 
 namespace ocrelis::export_ {
 namespace {
@@ -98,6 +100,41 @@ TEST_F(WorkbookFile, FailuresLeaveTheExistingTargetUntouchedAndNoTemporaryFile) 
 
   EXPECT_TRUE(bytesOf(target) == before);
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"classeur.xlsx"});
+}
+
+// The calls without the temporary file's random name: "rename TMP classeur.xlsx".
+std::vector<std::string> withoutTemporaryName(std::vector<std::string> calls,
+                                              const fs::path& folder) {
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << "left behind: " << name;
+  }
+  for (std::string& call : calls) {
+    const std::size_t tmp = call.find(".~");
+    if (tmp == std::string::npos) continue;
+    const std::size_t end = call.find(".tmp", tmp);
+    call.replace(tmp, end + 4 - tmp, "TMP");
+  }
+  return calls;
+}
+
+TEST_F(WorkbookFile, TheWorkbookAndTheRescueWorkbookAreFlushedBeforeTheRenameAndTheFolderAfter) {
+  const std::string folderName = folder.filename().string();
+  test::RecordingFileSteps steps;
+  ASSERT_TRUE(writeWorkbook(fullContent(), target, Replace::Allowed, steps).ok);
+  const std::vector<std::string> workbook = {
+      "reopen TMP", "flush", "close", "rename TMP classeur.xlsx", "flush folder " + folderName};
+  EXPECT_EQ(withoutTemporaryName(steps.calls, folder), workbook);
+
+  steps.calls.clear();
+  const QDateTime at(QDate(2026, 12, 16), QTime(9, 5, 0));
+  const RescueResult rescue = writeRescueWorkbook(fullContent(), folder, at, steps);
+  ASSERT_TRUE(rescue.ok) << rescue.reason;
+  const std::vector<std::string> rescued = {"reopen TMP", "flush", "close",
+                                            "rename TMP Ocrelis-secours-2026-12-16-090500.xlsx",
+                                            "flush folder " + folderName};
+  EXPECT_EQ(withoutTemporaryName(steps.calls, folder), rescued);
+  EXPECT_TRUE(test::Package(rescue.path).opened);
 }
 
 #ifndef _WIN32

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 
 #include "core/AppState.h"
 #include "export/Package.h"
 #include "export/core/WorkbookFromState.h"
+#include "export/core/WorkbookLayout.h"
 #include "export/core/WorkbookWriter.h"
 
 namespace ocrelis::export_ {
@@ -77,15 +81,18 @@ TEST_F(WorkbookResults, TheLawSheetCarriesKRSquaredAndXWithTheirUncertaintiesBes
   ASSERT_TRUE(r);
   const std::string k = Package::number(r->k);
   const std::string uk = Package::number(*r->expandedK());
+  const std::string sk = Package::number(*r->uK);
   const std::string r2 = Package::number(*r->r2);
   const std::string cx = Package::number(r->x->concentration);
   const std::string ucx = Package::number(*r->x->expanded());
+  const std::string scx = Package::number(*r->x->uncertainty);
   const Row rows[] = {
       {"k", k.c_str(), "0.000E+00", "L/mol"},      {"U(k)", uk.c_str(), "0.0E+00", "L/mol"},
-      {"R²", r2.c_str(), "0.00000", ""},           {"C_X", cx.c_str(), "0.000E+00", "mol/L"},
-      {"U(C_X)", ucx.c_str(), "0.0E+00", "mol/L"}, {"Gamme", "dans la gamme", "General", ""},
+      {"u(k)", sk.c_str(), "0.0E+00", "L/mol"},    {"R²", r2.c_str(), "0.00000", ""},
+      {"C_X", cx.c_str(), "0.000E+00", "mol/L"},   {"U(C_X)", ucx.c_str(), "0.0E+00", "mol/L"},
+      {"u(C_X)", scx.c_str(), "0.0E+00", "mol/L"}, {"Gamme", "dans la gamme", "General", ""},
   };
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 8; ++i) {
     const std::string row = std::to_string(10 + i);
     EXPECT_EQ(p.cell(1, "M" + row), rows[i].label) << row;
     EXPECT_EQ(p.cellStyle(1, "M" + row), p.cellStyle(1, "B7")) << row;  // the sheet's header
@@ -93,45 +100,91 @@ TEST_F(WorkbookResults, TheLawSheetCarriesKRSquaredAndXWithTheirUncertaintiesBes
     EXPECT_EQ(p.numberFormat(1, "N" + row), rows[i].format) << row;
     EXPECT_EQ(p.cell(1, "O" + row), rows[i].unit) << row;
   }
-  EXPECT_EQ(p.cell(1, "M16"), "<none>");
+  // U says what it is, once for k and once for C_X.
+  EXPECT_EQ(p.cell(1, "P11"), "U = 2u");
+  EXPECT_EQ(p.cell(1, "P15"), "U = 2u");
+  EXPECT_EQ(p.cell(1, "P12"), "<none>");
+  EXPECT_DOUBLE_EQ(std::stod(p.cell(1, "N11")), 2.0 * std::stod(p.cell(1, "N12")));
+  // The worked example has no remark.
+  EXPECT_EQ(p.cell(1, "M18"), "<none>");
   // The text runs over the value and unit cells; the values get a column wide enough.
   const std::string& sheet = p["xl/worksheets/sheet1.xml"];
-  EXPECT_NE(sheet.find("<mergeCell ref=\"N15:O15\"/>"), std::string::npos);
+  EXPECT_NE(sheet.find("<mergeCell ref=\"N17:O17\"/>"), std::string::npos);
   EXPECT_NE(sheet.find("<col min=\"14\" max=\"14\" width=\"12.7109375\" customWidth=\"1\"/>"),
             std::string::npos);
-  EXPECT_NEAR(std::stod(p.cell(1, "N12")), 0.999978492243469, 1e-15);
+  EXPECT_NEAR(std::stod(p.cell(1, "N13")), 0.999978492243469, 1e-15);
   // The chart ends in column K; the block starts at M, below the X column of K6:K8.
   EXPECT_EQ(chartEndColumn(p, 1), 10);
   EXPECT_EQ(p.cell(1, "K6"), "X");
   EXPECT_EQ(p.cell(1, "M9"), "<none>");
 }
 
-TEST_F(WorkbookResults, TheLawBlockFollowsWhatTheResultHolds) {
+TEST_F(WorkbookResults, TheLawBlockFollowsWhatTheResultHoldsAndWritesTheBoxsRemarks) {
   struct Case {
     const char* name;
     std::vector<double> c;
     std::vector<Absorbance> a;
     double ax;
-    std::vector<std::string> column;  // M10 downwards, then N10 downwards
+    std::vector<std::pair<const char*, std::string>> cells;
   };
   const Case cases[] = {
       {"one standard, no X",
        {2.0},
        measured({0.5}),
        core::kNoValue,
-       {"k", "U(k)", "R²", "<none>", "0.25", "non calculable", "non calculable", "<none>"}},
+       {{"M10", "k"},
+        {"N10", "0.25"},
+        {"M11", "U(k)"},
+        {"N11", "non calculable"},
+        {"M12", "u(k)"},
+        {"N12", "non calculable"},
+        {"M13", "R²"},
+        {"N13", "non calculable"},
+        {"M14", "<none>"},
+        {"M17", "<none>"},
+        {"M18", "Remarque"},
+        {"N18", calibration::kOneStandardRemark},
+        {"M19", "<none>"}}},
       {"one standard with X outside",
        {2.0},
        measured({0.5}),
        0.75,
-       {"k", "U(k)", "R²", "C_X", "U(C_X)", "Gamme", "<none>", "0.25", "non calculable",
-        "non calculable", "3", "non calculable", "hors gamme (extrapolé)", "<none>"}},
-      {"undefined slope", {0.0, 0.0}, measured({0.1, 0.2}), 0.3, {"<none>", "<none>"}},
+       {{"M14", "C_X"},
+        {"N14", "3"},
+        {"M15", "U(C_X)"},
+        {"N15", "non calculable"},
+        {"M16", "u(C_X)"},
+        {"N16", "non calculable"},
+        {"M17", "Gamme"},
+        {"N17", "hors gamme (extrapolé)"},
+        {"M18", "Remarque"},
+        {"N18", calibration::kOneStandardRemark},
+        {"M19", "Remarque"},
+        {"N19", calibration::kExtrapolatedRemark},
+        {"M20", "<none>"}}},
+      {"standards on A = 0.05 + 0.1·C",
+       {1.0, 2.0, 3.0, 4.0, 5.0},
+       measured({0.15, 0.25, 0.35, 0.45, 0.55}),
+       0.3,
+       {{"M17", "Gamme"},
+        {"M18", "Remarque"},
+        {"N18", calibration::kInterceptRemark},
+        {"M19", "<none>"}}},
+      {"three standards at one concentration",
+       {2.0, 2.0, 2.0},
+       measured({0.5, 0.51, 0.49}),
+       core::kNoValue,
+       {{"M14", "<none>"}, {"M18", "Remarque"}, {"N18", calibration::kSameConcentrationRemark}}},
+      {"undefined slope",
+       {0.0, 0.0},
+       measured({0.1, 0.2}),
+       0.3,
+       {{"M10", "<none>"}, {"M18", "<none>"}}},
       {"zero slope",
        {1.0, 2.0},
        {Absorbance::zeroed(), Absorbance::zeroed()},
        0.3,
-       {"<none>", "<none>"}},
+       {{"M10", "<none>"}, {"N10", "<none>"}}},
   };
   for (const Case& c : cases) {
     core::AppState s;
@@ -139,11 +192,14 @@ TEST_F(WorkbookResults, TheLawBlockFollowsWhatTheResultHolds) {
     s.liste_absorbances = c.a;
     s.valeur_abs_cuveX = Absorbance::measured(c.ax);
     const Package p = write(s);
-    const std::size_t half = c.column.size() / 2;
-    for (std::size_t i = 0; i < half; ++i) {
-      const std::string row = std::to_string(10 + i);
-      EXPECT_EQ(p.cell(1, "M" + row), c.column[i]) << c.name << " M" << row;
-      EXPECT_EQ(p.cell(1, "N" + row), c.column[half + i]) << c.name << " N" << row;
+    for (const auto& [ref, text] : c.cells) EXPECT_EQ(p.cell(1, ref), text) << c.name << " " << ref;
+    // Every remark of the box is in the block, in the box's order.
+    const bool x = c.ax > core::kNoValue;
+    if (const auto r =
+            calibration::calibrationResult(c.c, c.a, x ? std::optional(c.ax) : std::nullopt)) {
+      const auto remarks = r->remarks();
+      for (std::size_t i = 0; i < remarks.size(); ++i)
+        EXPECT_EQ(p.cell(1, "N" + std::to_string(18 + i)), remarks[i]) << c.name;
     }
     // The law sheet's table cells stay as they were.
     EXPECT_EQ(p.cell(1, "B6"), "Cuve") << c.name;
@@ -162,7 +218,8 @@ TEST_F(WorkbookResults, ThreeXColumnsAndTheBlockDoNotMeet) {
   EXPECT_EQ(p.cell(1, "M10"), "k");
 }
 
-TEST_F(WorkbookResults, TheKineticsSheetCarriesTheOrderKAndBothHalfReactionTimes) {
+TEST_F(WorkbookResults,
+       TheKineticsSheetCarriesTheOrderKWithItsUncertaintyAndBothHalfReactionTimes) {
   core::AppState s;
   s.longueur_onde_selection = "630 nm";
   addFirstOrderRun(s);
@@ -170,7 +227,7 @@ TEST_F(WorkbookResults, TheKineticsSheetCarriesTheOrderKAndBothHalfReactionTimes
   const auto m = kinetics::kineticsModel(s.liste_temps_min, s.liste_absorbance_cinetique);
   ASSERT_TRUE(m);
   ASSERT_EQ(m->order, 1);
-  ASSERT_TRUE(m->halfLifeFit && m->halfLifePoints);
+  ASSERT_TRUE(m->halfLifeFit && m->halfLifePoints && m->uK);
   struct Row {
     const char* label;
     std::string value;
@@ -179,11 +236,14 @@ TEST_F(WorkbookResults, TheKineticsSheetCarriesTheOrderKAndBothHalfReactionTimes
   };
   const Row rows[] = {
       {"Ordre", "1", "0", ""},
-      {"k", Package::number(m->k), "0.0000", "min⁻¹"},
+      {"k", Package::number(m->k), "0.00000E+00", "min⁻¹"},
+      {"U(k)", Package::number(2.0 * *m->uK), "0.0E+00", "min⁻¹"},
+      {"u(k)", Package::number(*m->uK), "0.0E+00", "min⁻¹"},
       {"t½ (modèle)", Package::number(*m->halfLifeFit), "0.00", "min"},
       {"t½ (points)", Package::number(*m->halfLifePoints), "0.00", "min"},
+      {"Écartées", "0", "0", "lectures"},
   };
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 7; ++i) {
     const std::string row = std::to_string(6 + i);
     EXPECT_EQ(p.cell(1, "P" + row), rows[i].label) << row;
     EXPECT_EQ(p.cellStyle(1, "P" + row), p.cellStyle(1, "B6")) << row;
@@ -191,12 +251,97 @@ TEST_F(WorkbookResults, TheKineticsSheetCarriesTheOrderKAndBothHalfReactionTimes
     EXPECT_EQ(p.numberFormat(1, "Q" + row), rows[i].format) << row;
     EXPECT_EQ(p.cell(1, "R" + row), rows[i].unit) << row;
   }
-  EXPECT_NEAR(std::stod(p.cell(1, "Q8")), std::log(2.0) / 0.12, 0.05);
-  EXPECT_EQ(p.cell(1, "P10"), "<none>");
+  EXPECT_EQ(p.cell(1, "S8"), "U = 2u");
+  EXPECT_NEAR(std::stod(p.cell(1, "Q10")), std::log(2.0) / 0.12, 0.05);
+  // A clear run has no remark.
+  EXPECT_EQ(p.cell(1, "P13"), "<none>");
   // The chart ends in column N; the block starts at P.
   EXPECT_EQ(chartEndColumn(p, 1), 13);
   EXPECT_EQ(p.cell(1, "B7"), "0");
   EXPECT_EQ(p.cell(1, "C6"), "Absorbance");
+}
+
+TEST_F(WorkbookResults, TheKineticsBlockCountsTheReadingsLeftOutAndWritesTheBoxsRemarks) {
+  // Two minutes of a slow first-order fading, then readings lost in the noise: t½ extrapolated.
+  core::AppState s;
+  for (int i = 0; i <= 14; ++i) {
+    s.liste_temps.push_back(10 * i);
+    s.liste_temps_min.push_back(10.0 * i / 60.0);
+    const double a = i < 12 ? std::round(1000.0 * std::exp(-0.05 * i / 6.0)) / 1000.0 : 0.01;
+    s.liste_absorbance_cinetique.push_back(i == 13 ? Absorbance::zeroed()
+                                                   : Absorbance::measured(a));
+  }
+  const Package p = write(s);
+  const auto m = kinetics::kineticsModel(s.liste_temps_min, s.liste_absorbance_cinetique);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(p.cell(1, "Q10"), Package::number(*m->halfLifeFit));
+  EXPECT_EQ(p.cell(1, "S10"), "extrapolé");
+  EXPECT_EQ(p.cell(1, "Q11"), "non atteint");
+  EXPECT_EQ(p.cell(1, "Q12"), "3");
+  EXPECT_EQ(p.cell(1, "S12"), "sous A = 0.050");
+  const auto remarks = m->remarks();
+  ASSERT_FALSE(remarks.empty());
+  EXPECT_EQ(remarks.back(), kinetics::kExtrapolatedHalfLifeRemark);
+  for (std::size_t i = 0; i < remarks.size(); ++i) {
+    const std::string row = std::to_string(13 + i);
+    EXPECT_EQ(p.cell(1, "P" + row), "Remarque") << row;
+    EXPECT_EQ(p.cell(1, "Q" + row), remarks[i]) << row;
+  }
+  EXPECT_EQ(p.cell(1, "P" + std::to_string(13 + remarks.size())), "<none>");
+}
+
+// The cells of a chart's anchor, from its drawing: first column, first row, last column, last
+// row.
+std::array<int, 4> chartCells(const Package& p) {
+  const std::string drawing = "xl/drawings/drawing1.xml";
+  const auto at = [&](const char* end, const char* what) {
+    const auto found = p.all(drawing, std::string("<xdr:") + end + "><xdr:col>([0-9]+)</xdr:col>" +
+                                          "<xdr:colOff>[0-9]+</xdr:colOff><xdr:row>([0-9]+)");
+    const auto rows = p.all(drawing, std::string("<xdr:") + end +
+                                         "><xdr:col>[0-9]+</xdr:col><xdr:colOff>[0-9]+</"
+                                         "xdr:colOff><xdr:row>([0-9]+)");
+    const auto& list = std::string(what) == "col" ? found : rows;
+    return list.size() == 1 ? std::stoi(list.front()) : -1;
+  };
+  return {at("from", "col"), at("from", "row"), at("to", "col"), at("to", "row")};
+}
+
+bool meet(const layout::CellBlock& b, int firstCol, int firstRow, int lastCol, int lastRow) {
+  return static_cast<int>(b.col) <= lastCol && firstCol <= static_cast<int>(b.lastCol()) &&
+         static_cast<int>(b.row) <= lastRow && firstRow <= static_cast<int>(b.lastRow());
+}
+
+TEST_F(WorkbookResults, NoBlockCoversAnotherOrTheChart) {
+  struct Sheet {
+    const char* name;
+    std::vector<layout::CellBlock> blocks;
+    std::function<void(core::AppState&)> fill;
+  };
+  const Sheet sheets[] = {
+      {"law",
+       {std::begin(layout::kLawBlocks), std::end(layout::kLawBlocks)},
+       [](core::AppState& s) { fillLesson(s); }},
+      {"kinetics",
+       {std::begin(layout::kKineticsBlocks), std::end(layout::kKineticsBlocks)},
+       [](core::AppState& s) { addFirstOrderRun(s); }},
+  };
+  for (const Sheet& sheet : sheets) {
+    SCOPED_TRACE(sheet.name);
+    core::AppState s;
+    sheet.fill(s);
+    const Package p = write(s);
+    const auto [c0, r0, c1, r1] = chartCells(p);
+    ASSERT_GE(c0, 0);
+    for (std::size_t i = 0; i < sheet.blocks.size(); ++i) {
+      EXPECT_FALSE(meet(sheet.blocks[i], c0, r0, c1, r1)) << sheet.blocks[i].name;
+      for (std::size_t j = i + 1; j < sheet.blocks.size(); ++j) {
+        const layout::CellBlock& o = sheet.blocks[j];
+        EXPECT_FALSE(meet(sheet.blocks[i], static_cast<int>(o.col), static_cast<int>(o.row),
+                          static_cast<int>(o.lastCol()), static_cast<int>(o.lastRow())))
+            << sheet.blocks[i].name << " and " << o.name;
+      }
+    }
+  }
 }
 
 TEST_F(WorkbookResults, AKineticsRunWithoutAModelHasNoBlock) {

@@ -279,6 +279,19 @@ TEST_F(Workbook, AllThreeSheetsInTheirOrderEachWithItsOwnChart) {
   EXPECT_EQ(p["xl/charts/chart3.xml"].find("<a:gradFill>"), std::string::npos);
 }
 
+TEST_F(Workbook, APlaceholderColourInAChartTitleIsNotTakenForTheFill) {
+  content.spectrum = spectrum(eightWavelengths());
+  content.law = law({0.001, 0.002}, measured({0.2, 0.4}));
+  content.law->equationText = "A = 0B0C0D x C";
+  const Package p = write();
+  const std::string& spectrumChart = p["xl/charts/chart1.xml"];
+  const std::string& lawChart = p["xl/charts/chart2.xml"];
+  EXPECT_NE(spectrumChart.find("<a:gradFill>"), std::string::npos);
+  EXPECT_EQ(spectrumChart.find("<a:srgbClr val=\"0B0C0D\"/>"), std::string::npos);
+  EXPECT_NE(lawChart.find("A = 0B0C0D x C"), std::string::npos);
+  EXPECT_EQ(lawChart.find("<a:gradFill>"), std::string::npos);
+}
+
 TEST_F(Workbook, WithoutDataHoldsOnlyTheWritersEmptySheet) {
   const Package p = write();
   ASSERT_TRUE(p.opened);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the build tree given, unpacks it into a scratch root, and starts
-# the unpacked program offscreen on the virtual instrument from an unrelated folder. It must
+# the unpacked program offscreen on the virtual instrument, as the menu's "Instrument virtuel"
+# action does, from an unrelated folder. It must
 # find its pictures and fonts (it stops at once with a message when one is missing) and keep
 # running until it is ended.
 set -euo pipefail
@@ -35,10 +36,12 @@ fi
 root="$scratch/root"
 dpkg -x "$deb" "$root"
 for f in usr/bin/ocrelis usr/share/ocrelis/images/logo.png usr/share/ocrelis/fonts/Roboto-Bold.ttf \
+         usr/share/ocrelis/images/ocrelis-data.txt usr/share/ocrelis/fonts/ocrelis-data.txt \
          usr/share/applications/io.github.ocrelis.Ocrelis.desktop \
          usr/share/metainfo/io.github.ocrelis.Ocrelis.metainfo.xml \
          usr/share/icons/hicolor/256x256/apps/io.github.ocrelis.Ocrelis.png \
-         usr/lib/udev/rules.d/60-ocrelis.rules usr/share/doc/ocrelis/guide.html; do
+         usr/lib/udev/rules.d/60-ocrelis.rules usr/share/doc/ocrelis/guide.html \
+         usr/share/doc/ocrelis/fiche-eleve.html; do
   [[ -e "$root/$f" ]] || { echo "missing from the package: /$f"; exit 1; }
 done
 
@@ -51,11 +54,26 @@ for picture in $pictures; do
     echo "the HTML guide shows $picture, missing from the package"; exit 1; }
 done
 
+# The guide leads to the pupil's sheet installed beside it.
+grep -q 'href="fiche-eleve.html"' "$guide" || {
+  echo "the HTML guide does not link to the pupil's sheet fiche-eleve.html"; exit 1; }
+
+# The menu's "Instrument virtuel" action is what is started below, from the installed entry.
+entry="$root/usr/share/applications/io.github.ocrelis.Ocrelis.desktop"
+action=$(sed -n '/^\[Desktop Action instrument-virtuel\]/,/^\[/{s/^Exec=//p}' "$entry")
+[[ "$action" == ocrelis\ * ]] || {
+  echo "the desktop entry has no \"Instrument virtuel\" action starting ocrelis: '$action'"; exit 1; }
+read -r -a arguments <<<"${action#ocrelis }"
+
 mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"
+# The program keeps its lesson under the user's data folder: a scratch home, never the real one.
+mkdir -p "$scratch/home" && mkdir -m 700 "$scratch/runtime"
 set +e
-XDG_DATA_DIRS="$root/usr/share" QT_QPA_PLATFORM=offscreen \
-  timeout -s TERM 8 "$root/usr/bin/ocrelis" --simulate >"$scratch/run.log" 2>&1
+HOME="$scratch/home" XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
+  XDG_CACHE_HOME="$scratch/home/.cache" XDG_RUNTIME_DIR="$scratch/runtime" \
+  XDG_DATA_DIRS="$root/usr/share" QT_QPA_PLATFORM=offscreen \
+  timeout -s TERM 8 "$root/usr/bin/ocrelis" "${arguments[@]}" >"$scratch/run.log" 2>&1
 rc=$?
 set -e
 cat "$scratch/run.log"

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "instrument/Protocol.h"
+#include "platform/BufferedPort.h"
 #include "support/ScriptedPort.h"
 
 namespace ocrelis::instrument {
@@ -221,5 +222,62 @@ TEST_F(ProtocolTest, AwaitByteWithoutLimitIsReleasedByInterrupt) {
   EXPECT_EQ(error.status, PortStatus::Interrupted);
 }
 
+// A device that is never silent: every fill hands over `chunk` at once, and its clock moves
+// 1 ms a fill. It gives up after a great many fills, so a reader that ignores its time limit
+// ends all the same, having taken far too many.
+class FloodPort final : public platform::BufferedPort {
+ public:
+  explicit FloodPort(std::string chunk) : m_chunk(std::move(chunk)) {}
+  std::size_t fills = 0;
+  Clock::time_point start() const { return {}; }
+
+  bool open(const std::string&) override { return true; }
+  bool isOpen() const override { return true; }
+  void close() override {}
+  PortStatus write(std::string_view, std::chrono::milliseconds) override { return PortStatus::Ok; }
+  std::size_t bytesAvailable() override { return m_buffer.size() + 1; }  // more always waits
+  void interrupt() override {}
+  Clock::time_point now() const override { return m_now; }
+
+ protected:
+  PortStatus precheck() override { return PortStatus::Ok; }
+  PortStatus fill(Clock::time_point) override {
+    if (fills == 100'000) return fail(PortStatus::Timeout, "the flood ended");
+    ++fills;
+    m_now += 1ms;
+    m_buffer += m_chunk;
+    return PortStatus::Ok;
+  }
+
+ private:
+  std::string m_chunk;
+  Clock::time_point m_now{};
+};
+
+TEST(ProtocolFlood, TheTimeLimitHoldsWhateverKeepsArriving) {
+  struct Case {
+    const char* what;
+    const char* chunk;
+    bool awaitsAByte;
+  };
+  const Case cases[] = {
+      {"reply lines that always wait", "1 2\n", false},
+      {"empty lines", "\n", false},
+      {"a line without end", "xxxxxxxx", false},
+      {"bytes that are never the one awaited", "xyz", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FloodPort port(c.chunk);
+    ExchangeError error;
+    if (c.awaitsAByte) {
+      EXPECT_FALSE(awaitByte(port, "A", &error, 100ms));
+    } else {
+      EXPECT_FALSE(readReplyNumbers(port, 1, &error, 100ms));
+    }
+    EXPECT_EQ(error.status, PortStatus::Timeout) << error.message;
+    EXPECT_LE(port.now() - port.start(), 101ms) << port.fills << " fills";
+  }
+}
 }  // namespace
 }  // namespace ocrelis::instrument

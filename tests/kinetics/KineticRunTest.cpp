@@ -130,6 +130,11 @@ class KineticRunTest : public ::testing::Test {
   std::thread m_thread;
 };
 
+// Measurements a run makes when nobody stops it: k·I ≤ 60·D for k = 0, 1, ...
+constexpr int measurementCount(int dureeMinutes, int intervalleSeconds) {
+  return 60 * dureeMinutes / intervalleSeconds + 1;
+}
+
 struct ScheduleCase {
   int d;
   int interval;
@@ -148,7 +153,7 @@ TEST_F(KineticRunTest,
     SCOPED_TRACE(testing::Message() << "d=" << c.d << " I=" << c.interval << " D=" << c.duration);
     events.reset();
     configure(c.d, c.interval, c.duration);
-    EXPECT_EQ(kinetics::measurementCount(c.duration, c.interval), c.count);
+    EXPECT_EQ(measurementCount(c.duration, c.interval), c.count);
     const double start = clock.now();
     run();
     const auto points = events.points();

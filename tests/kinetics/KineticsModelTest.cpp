@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "core/Absorbance.h"
@@ -79,7 +81,8 @@ TEST(KineticsModelTest, AStraightOrderZeroRunWritesItsResultLines) {
                 "ordre 0, A = f(t) : R² = 1.00000",
                 "ordre 1, ln A = f(t) : R² = 0.96406",
                 "ordre 2, 1/A = f(t) : R² = 0.85851",
-                "k = 0.03000 A·min⁻¹",
+                "k = (3.0000 ± 0.0028)·10⁻² Abs·min⁻¹ (U = 2u)",
+                "u(k) = 0.0014·10⁻² Abs·min⁻¹",
                 "t½ (modèle) = 13.33 min = 800 s",
                 "t½ (points) = 13.33 min = 800 s",
             }));
@@ -119,16 +122,25 @@ TEST(KineticsModelTest, AHalfNeverReachedAndReadingsClampedToZero) {
   ASSERT_TRUE(model);
   EXPECT_FALSE(model->halfLifePoints);
   EXPECT_NEAR(*model->halfLifeFit, std::log(2.0) / 0.01, 2.0);
-  EXPECT_EQ(kineticsResultLines(model).back(), "t½ (points) : non atteint");
+  EXPECT_TRUE(model->halfLifeExtrapolated());
+  // Said beside the fitted t½, and no t½ from the points at all.
+  const auto lines = kineticsResultLines(model);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("t½ (modèle) = ") && line.ends_with(" s (extrapolé)");
+  }));
+  EXPECT_EQ(lines.back(), kExtrapolatedHalfLifeRemark);
+  for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("t½ (points)")) << line;
 
-  // A reading clamped to zero leaves the fits but is below half for the points.
+  // A reading replaced by zero is no reading: neither a point of the fits nor one end of the
+  // half-way interpolation, which runs between its neighbours.
   const std::vector<double> minutes{0.0, 1.0, 2.0, 3.0, 4.0};
   const std::vector<Absorbance> a{Absorbance::measured(0.8), Absorbance::measured(0.6),
                                   Absorbance::measured(0.45), Absorbance::zeroed(),
                                   Absorbance::measured(0.25)};
   const auto clamped = kineticsModel(minutes, a);
   ASSERT_TRUE(clamped);
-  EXPECT_DOUBLE_EQ(*clamped->halfLifePoints, 2.0 + 0.05 / 0.45);
+  EXPECT_DOUBLE_EQ(*clamped->halfLifePoints, 2.0 + 0.05 * 2.0 / 0.2);
+  EXPECT_EQ(clamped->leftOut, 1u);
 }
 
 TEST(KineticsModelTest, TheFittedCurveSpansTheUsablePoints) {
@@ -140,19 +152,139 @@ TEST(KineticsModelTest, TheFittedCurveSpansTheUsablePoints) {
   EXPECT_DOUBLE_EQ(curve.front().first, 1.0);
   EXPECT_DOUBLE_EQ(curve.back().first, 21.0);
   for (std::size_t i = 1; i < curve.size(); ++i) EXPECT_LT(curve[i].second, curve[i - 1].second);
-  EXPECT_EQ(rateUnit(0), "A·min⁻¹");
+  // "A" alone would read as amperes.
+  EXPECT_EQ(rateUnit(0), "Abs·min⁻¹");
   EXPECT_EQ(rateUnit(1), "min⁻¹");
-  EXPECT_EQ(rateUnit(2), "A⁻¹·min⁻¹");
+  EXPECT_EQ(rateUnit(2), "Abs⁻¹·min⁻¹");
 }
 
-TEST(KineticsModelTest, FourDigitsStayFixedNearOneAndUsePowersFarFromIt) {
+// A run as the instrument reads it every 10 s: the law plus a Gaussian noise of the given
+// standard deviation, in thousandths, a negative reading replaced by zero.
+Samples noisy(const std::function<double(double)>& law, double minutes, double noise,
+              std::uint32_t seed) {
+  std::mt19937 generator(seed);
+  std::normal_distribution<double> gauss(0.0, noise);
+  Samples run;
+  for (int i = 0; 10.0 * i <= minutes * 60.0 + 1e-9; ++i) {
+    const double t = 10.0 * i / 60.0;
+    run.minutes.push_back(t);
+    const double a = std::round((law(t) + gauss(generator)) * 1000.0) / 1000.0;
+    run.absorbances.push_back(a < 0.0 ? Absorbance::zeroed() : Absorbance::measured(a));
+  }
+  return run;
+}
+
+bool says(const KineticsModel& model, const char* remark) {
+  const auto remarks = model.remarks();
+  return std::find(remarks.begin(), remarks.end(), remark) != remarks.end();
+}
+
+// Each case over 200 seeds: how often the order is the true one, k within 5 % of the true one,
+// and the remarks said. The noise floor keeps the fading tail out of the fits; the order is
+// "not decided" where the readings cannot tell the fits apart.
+TEST(KineticsModelTest, NoisyRunsFindTheirOrderAndSayWhenTheyCannot) {
+  constexpr int kSeeds = 200;
   struct Case {
-    double value;
-    const char* text;
+    const char* name;
+    std::function<double(double)> law;
+    double minutes;
+    double noise;
+    int order;
+    double k;
+    double minRightOrder;      // share of the runs
+    double minRightK;          // share of the runs
+    double maxUndecided;       // share of all runs
+    double minUndecidedWrong;  // share of the runs whose order is wrong
+    bool extrapolated;         // every run has not reached half its first reading
   };
-  const Case cases[] = {{0.12, "0.1200"},        {5.7762, "5.776"},         {1234.5, "1234"},
-                        {0.0012346, "0.001235"}, {1.2346e-4, "1.235·10⁻⁴"}, {98766.0, "9.877·10⁴"}};
-  for (const Case& c : cases) EXPECT_EQ(fourDigitsText(c.value), c.text) << c.value;
+  // Crystal violet with hydroxide, A0 = 1.04 at 590 nm: at the floor (0.052) after 14 min.
+  const double kViolet = 0.21;
+  // Falls by a constant step, reaching the floor (0.05) at 30 min.
+  const double kZero = 0.95 / 30.0;
+  const double kSecond = 0.2;
+  // 21 % converted at 2 min.
+  const double kSlow = -std::log(0.79) / 2.0;
+  const Case cases[] = {
+      {"crystal violet over 60 min", [&](double t) { return 1.04 * std::exp(-kViolet * t); }, 60,
+       0.0025, 1, kViolet, 0.95, 0.95, 0.05, 0.0, false},
+      {"order 0 over 60 min", [&](double t) { return std::max(0.0, 1.0 - kZero * t); }, 60, 0.0025,
+       0, kZero, 0.95, 0.95, 0.05, 0.0, false},
+      {"order 2 over 20 min", [&](double t) { return 1.0 / (1.0 + kSecond * t); }, 20, 0.0025, 2,
+       kSecond, 0.95, 0.95, 0.05, 0.0, false},
+      {"order 1 stopped at 2 min", [&](double t) { return std::exp(-kSlow * t); }, 2, 0.01, 1,
+       kSlow, 0.0, 0.0, 1.0, 0.9, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int rightOrder = 0;
+    int rightK = 0;
+    int undecided = 0;
+    int wrong = 0;
+    int undecidedWrong = 0;
+    int extrapolated = 0;
+    for (int seed = 1; seed <= kSeeds; ++seed) {
+      const Samples run = noisy(c.law, c.minutes, c.noise, static_cast<std::uint32_t>(seed));
+      const auto model = kineticsModel(run.minutes, run.absorbances);
+      ASSERT_TRUE(model) << seed;
+      const bool notDecided = says(*model, kUndecidedRemark);
+      EXPECT_EQ(notDecided, !model->orderDecided);
+      rightOrder += model->order == c.order;
+      rightK += model->order == c.order && std::abs(model->k - c.k) <= 0.05 * c.k;
+      undecided += notDecided;
+      if (model->order != c.order) {
+        ++wrong;
+        undecidedWrong += notDecided;
+      }
+      extrapolated += says(*model, kExtrapolatedHalfLifeRemark);
+    }
+    EXPECT_GE(rightOrder, c.minRightOrder * kSeeds);
+    EXPECT_GE(rightK, c.minRightK * kSeeds);
+    EXPECT_LE(undecided, c.maxUndecided * kSeeds);
+    EXPECT_GE(undecidedWrong, c.minUndecidedWrong * wrong);
+    EXPECT_EQ(extrapolated, c.extrapolated ? kSeeds : 0);
+    if (c.minUndecidedWrong > 0.0) {
+      EXPECT_GT(wrong, 0);  // the case is a hard one
+    }
+  }
+}
+
+TEST(KineticsModelTest, ReadingsLostInTheNoiseAreLeftOutAndCounted) {
+  // 1.0 falling by 0.1 a minute, read every minute: below max(0.02, 0.05) from 9.5 min on.
+  std::vector<double> minutes;
+  std::vector<Absorbance> a;
+  for (int i = 0; i <= 12; ++i) {
+    minutes.push_back(i);
+    const double v = std::round((1.0 - 0.1 * i) * 1000.0) / 1000.0;
+    a.push_back(v < 0.0 ? Absorbance::zeroed() : Absorbance::measured(v));
+  }
+  const auto model = kineticsModel(minutes, a);
+  ASSERT_TRUE(model);
+  EXPECT_DOUBLE_EQ(model->noiseFloor, 0.05);
+  EXPECT_EQ(model->leftOut, 3u);  // 0.0 at 10 min, zeroed at 11 and 12
+  EXPECT_DOUBLE_EQ(model->lastMinute, 9.0);
+  EXPECT_EQ(model->order, 0);
+  EXPECT_NEAR(model->k, 0.1, 1e-12);
+  EXPECT_EQ(leftOutLine(*model),
+            "3 lectures sous le seuil de bruit (A < 0.050) écartées des ajustements");
+  const auto lines = kineticsResultLines(model);
+  EXPECT_TRUE(std::find(lines.begin(), lines.end(), leftOutLine(*model)) != lines.end());
+  // A low first reading: the floor stays at 0.02.
+  const Samples faint = sampled([](double t) { return 0.3 * std::exp(-0.3 * t); }, 0.0, 0.5, 41);
+  const auto low = kineticsModel(faint.minutes, faint.absorbances);
+  ASSERT_TRUE(low);
+  EXPECT_DOUBLE_EQ(low->noiseFloor, 0.02);
+  EXPECT_GT(low->leftOut, 0u);
+}
+
+TEST(KineticsModelTest, ARunNoOrderDescribesSaysSo) {
+  // Steady, then a sudden step down halfway: no line is straight.
+  const Samples bent = sampled(
+      [](double t) { return 0.9 - 0.6 / (1.0 + std::exp(-2.0 * (t - 10.0))); }, 0.0, 0.5, 41);
+  const auto model = kineticsModel(bent.minutes, bent.absorbances);
+  ASSERT_TRUE(model);
+  EXPECT_FALSE(model->fitsWell());
+  EXPECT_TRUE(says(*model, kPoorFitRemark));
+  EXPECT_EQ(kineticsResultLines(model).back(), model->remarks().back());
 }
 
 // The virtual instrument's default mixture at 630 nm, read through its firmware every 10 s

@@ -23,6 +23,36 @@ TEST(PlotWindow, IsATopLevelOcrelisWindowWithAFigureOfItsOwn) {
   delete second;
 }
 
+TEST(PlotWindow, AFigureTooLargeForTheRoomIsScaledDownWholeAndOneThatFitsIsNot) {
+  struct Case {
+    double widthIn;
+    double heightIn;
+    QSize room;
+    QSize pixels;
+  };
+  const Case cases[] = {
+      // a 1366 x 768 screen less a task bar and a title bar
+      {8, 6, {1366, 698}, {931, 698}},
+      {5, 6, {1366, 698}, {582, 698}},
+      // narrower than it is high
+      {8, 6, {900, 1000}, {900, 675}},
+      // it fits: nothing changes
+      {8, 6, {1920, 1050}, {1152, 864}},
+      {5, 6, {720, 864}, {720, 864}},
+      {8, 6, {}, {1152, 864}},
+  };
+  for (const Case& c : cases) {
+    PlotWindow window(c.widthIn, c.heightIn, 144, PlotWindow::Show::Maximised, c.room);
+    const Figure& figure = window.figure();
+    EXPECT_EQ(figure.pixelSize(), c.pixels) << c.room.width() << "x" << c.room.height();
+    // Everything drawn in points shrinks with it: the same figure at a lower dpi.
+    const double scale = static_cast<double>(c.pixels.height()) / (c.heightIn * 144);
+    EXPECT_NEAR(figure.dpi(), 144 * scale, 0.2) << c.room.width() << "x" << c.room.height();
+    EXPECT_NEAR(figure.pt(22.0), 22.0 * 2.0 * scale, 0.01);
+    EXPECT_DOUBLE_EQ(figure.widthInches(), c.widthIn);
+  }
+}
+
 TEST(PlotWindow, RunsUntilClosedWhileOtherEventsGoOnAndIsGoneOnReturn) {
   struct Case {
     PlotWindow::Show show;

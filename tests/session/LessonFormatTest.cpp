@@ -139,6 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
                   return resealed(f);
                 },
                 "replaced zero"},
+        BadFile{"AReplacedZeroStoredAsMinusZero",
+                [] {
+                  // Read as 0 and written back as +0.0: the file would not be canonical.
+                  std::string f = fullFile();
+                  const std::size_t at = kHeader + 8 + 4 + 8 * 4 + 4 + 6 + 4 + 1;
+                  f[at + 7] = static_cast<char>(0x80);
+                  return resealed(f);
+                },
+                "replaced zero"},
         BadFile{"PairsOfUnequalLengths",
                 [] { return brokenLesson([](Lesson& l) { l.liste_concentrations.pop_back(); }); },
                 "pairs of unequal lengths"},

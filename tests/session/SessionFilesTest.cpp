@@ -15,6 +15,7 @@
 namespace ocrelis::test {
 namespace {
 
+using session::LockHolder;
 using session::SessionFiles;
 
 void touch(const QString& path, const QByteArray& bytes = "lesson") {
@@ -127,6 +128,108 @@ TEST_F(SessionFilesTest, TheCleanEndRemovesTheFileAndTheLockAndLeftoverLocksGo) 
   EXPECT_FALSE(QFileInfo::exists(orphan));
   mine.removeOwn();
   EXPECT_TRUE(QDir(folder()).entryList(QDir::Files).isEmpty());
+}
+
+void setModified(const QString& path, const QDateTime& at) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(f.setFileTime(at, QFileDevice::FileModificationTime));
+}
+
+QDateTime modified(const QString& path) { return QFileInfo(path).lastModified(); }
+
+constexpr qint64 kPeriodSeconds = SessionFiles::kHeartbeatPeriod.count() * 60;
+
+// Two computers on one network home, each with its instance: a lock whose heartbeat goes on is
+// never taken, whatever the pid in it; one whose heartbeat stopped is, once twice the period
+// has passed on the share's clock.
+TEST_F(SessionFilesTest, OnANetworkHomeALockIsJudgedByItsHeartbeatNotByAPidOfAnotherComputer) {
+  const qint64 pid = QCoreApplication::applicationPid();  // both hold our pid: the shortcut's trap
+  struct Case {
+    const char* what;
+    LockHolder other;
+  };
+  const Case cases[] = {
+      {"two computers", {pid, "salle-b-pc12", "machine-of-pc12"}},
+      {"two computers cloned from one image", {pid, "salle-b-pc12", "machine-of-pc07"}},
+      {"a cloned computer, another pid", {999999, "salle-b-pc12", "machine-of-pc07"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir dir;
+    const QString shared = dir.filePath("Ocrelis");
+    SessionFiles there(shared, c.other);
+    ASSERT_TRUE(there.claim(nullptr));
+    touch(there.ownFile());
+    SessionFiles here(shared, {pid, "salle-b-pc07", "machine-of-pc07"});
+    ASSERT_TRUE(here.claim(nullptr));
+    EXPECT_TRUE(here.adoptInterrupted().isEmpty()) << "its heartbeat is fresh";
+
+    // The other computer has stopped beating: first not long enough, then long enough.
+    here.heartbeat();
+    const QDateTime shareNow = modified(here.ownLock());
+    setModified(there.ownLock(), shareNow.addSecs(-2 * kPeriodSeconds + 30));
+    EXPECT_TRUE(here.adoptInterrupted().isEmpty()) << "less than twice the period";
+    setModified(there.ownLock(), shareNow.addSecs(-2 * kPeriodSeconds - 30));
+    EXPECT_EQ(here.adoptInterrupted(), QStringList{QFileInfo(there.ownFile()).absoluteFilePath()});
+  }
+}
+
+TEST_F(SessionFilesTest, TheHeartbeatKeepsALongLessonOfAnotherComputerItsOwn) {
+  SessionFiles there(folder(), {4242, "salle-b-pc12", "machine-of-pc12"});
+  ASSERT_TRUE(there.claim(nullptr));
+  touch(there.ownFile());
+  SessionFiles here(folder(), {4242, "salle-b-pc07", "machine-of-pc07"});
+  ASSERT_TRUE(here.claim(nullptr));
+  here.heartbeat();
+  // Hours into the lesson, its last beat was a moment ago.
+  setModified(there.ownLock(), modified(here.ownLock()).addSecs(-4 * 3600));
+  there.heartbeat();
+  EXPECT_TRUE(here.adoptInterrupted().isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(there.ownFile()));
+}
+
+TEST_F(SessionFilesTest, SetAsideFilesArePrunedToTheNewestOrTheRecentAndOrphanTemporaryFilesGo) {
+  SessionFiles mine(folder());
+  ASSERT_TRUE(mine.claim(nullptr));
+  const QDir dir(folder());
+  const QDateTime now = QDateTime::currentDateTime();
+  // 24 set-aside files, one every two days: the newest 20 stay, so do those under 30 days.
+  QStringList kept;
+  QStringList pruned;
+  for (int i = 0; i < 24; ++i) {
+    const QString name = QStringLiteral("seance-%1-2026-01-%2-100000.ocrelis")
+                             .arg(i % 2 ? "illisible" : "interrompue")
+                             .arg(i, 2, 10, QLatin1Char('0'));
+    touch(dir.filePath(name));
+    setModified(dir.filePath(name), now.addDays(-2 * i));
+    (i < 20 ? kept : pruned) << name;
+  }
+  // 22 recent ones elsewhere: all under 30 days, none goes.
+  QTemporaryDir recentDir;
+  SessionFiles recent(recentDir.filePath("Ocrelis"));
+  ASSERT_TRUE(recent.claim(nullptr));
+  for (int i = 0; i < 22; ++i) {
+    const QString path =
+        QDir(recent.folder()).filePath(QStringLiteral("seance-interrompue-%1.ocrelis").arg(i));
+    touch(path);
+    setModified(path, now.addDays(-1 - i));
+  }
+  // A temporary file whose write was cut short before any lesson, and one of a live instance.
+  const QString orphan = dir.filePath("seance-999999-3.ocrelis.tmp");
+  touch(orphan);
+  SessionFiles other(folder());
+  ASSERT_TRUE(other.claim(nullptr));
+  const QString live = other.ownFile() + ".tmp";
+  touch(live);
+
+  EXPECT_TRUE(mine.adoptInterrupted().isEmpty());
+  EXPECT_TRUE(recent.adoptInterrupted().isEmpty());
+  for (const QString& name : kept) EXPECT_TRUE(dir.exists(name)) << name.toStdString();
+  for (const QString& name : pruned) EXPECT_FALSE(dir.exists(name)) << name.toStdString();
+  EXPECT_EQ(QDir(recent.folder()).entryList({"seance-interrompue-*"}, QDir::Files).size(), 22);
+  EXPECT_FALSE(QFileInfo::exists(orphan));
+  EXPECT_TRUE(QFileInfo::exists(live));
 }
 
 }  // namespace

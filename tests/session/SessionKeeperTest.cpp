@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <chrono>
+#include <functional>
 
 #include "app/Application.h"
 #include "app/LinkSupervisor.h"
@@ -24,6 +26,7 @@
 #include "ui/InfoBar.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
+#include "ui/StatusBar.h"
 #include "ui/ToolTile.h"
 
 namespace ocrelis::test {
@@ -33,7 +36,9 @@ using namespace std::chrono_literals;
 
 class SessionKeeperTest : public testing::Test {
  protected:
-  QString folder() const { return m_dir.filePath(QStringLiteral("Ocrelis")); }
+  QString folder() const {
+    return m_folder.isEmpty() ? m_dir.filePath(QStringLiteral("Ocrelis")) : m_folder;
+  }
   // A file left by an instance that is gone.
   void leave(const QByteArray& bytes) {
     QDir().mkpath(folder());
@@ -42,7 +47,8 @@ class SessionKeeperTest : public testing::Test {
     f.write(bytes);
   }
   // Starts on the in-memory instrument of `model` and waits for the zero and the question.
-  void start(char model, bool yes, bool expectQuestion = true) {
+  void start(char model, bool yes, bool expectQuestion = true,
+             const std::function<void()>& beforeLink = {}) {
     dialogs.answers.push_back(yes);
     simulator::VirtualInstrument::Config config;
     config.modelByte = model;
@@ -59,6 +65,9 @@ class SessionKeeperTest : public testing::Test {
     options.sessionFolder = folder();
     QString error;
     ASSERT_TRUE(m_app->startUp(options, &error));
+    ASSERT_TRUE(m_app->session());
+    m_app->session()->setRetryPeriod(20ms);
+    if (beforeLink) beforeLink();
     m_app->createLink(*m_lister).start();
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -70,7 +79,17 @@ class SessionKeeperTest : public testing::Test {
   }
   QStringList files() const { return QDir(folder()).entryList(QDir::Files); }
 
+  int count(const char* kind) const {
+    return static_cast<int>(std::count_if(dialogs.calls.begin(), dialogs.calls.end(),
+                                          [&](const auto& c) { return c.kind == kind; }));
+  }
+  bool waitFor(const std::function<bool()>& done) {
+    return waitUntil(done, 5s, [] { QTest::qWait(10); });
+  }
+  QString notice() const { return m_app->window()->statusBar()->notice(); }
+
   QTemporaryDir m_dir;
+  QString m_folder;  // another folder than the usual one
   ScriptedDialogs dialogs;
   std::shared_ptr<simulator::VirtualInstrument> m_instrument;
   std::unique_ptr<simulator::VirtualPortLister> m_lister;
@@ -161,6 +180,74 @@ TEST_F(SessionKeeperTest, ALessonWithoutMeasurementsIsNotOfferedAndGoes) {
   ASSERT_NO_FATAL_FAILURE(start('A', true, false));
   EXPECT_TRUE(dialogs.calls.empty());
   EXPECT_TRUE(files().filter(QStringLiteral("seance-4242")).isEmpty());
+  m_app->end();
+}
+
+const char* const kShelter = "Les mesures ne peuvent pas être mises à l'abri : ";
+
+TEST_F(SessionKeeperTest, AFolderThatCannotBeUsedIsToldOnceKeptInTheStatusBarAndTriedAgain) {
+  // A file where the folder should be: it cannot be made (as a full disk or a quota refuses).
+  QFile blocker(folder());
+  ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+  blocker.close();
+  ASSERT_NO_FATAL_FAILURE(start('A', true, false));
+  ASSERT_TRUE(waitFor([&] { return count("warning") == 1; }));
+  const auto warning = std::find_if(dialogs.calls.begin(), dialogs.calls.end(),
+                                    [](const auto& c) { return c.kind == "warning"; });
+  EXPECT_TRUE(warning->text.startsWith(QString::fromUtf8(kShelter) + "le dossier"))
+      << warning->text.toStdString();
+  EXPECT_TRUE(notice().startsWith(QString::fromUtf8(kShelter))) << notice().toStdString();
+  QTest::qWait(100);  // several retries: still one dialog, the notice stays
+  EXPECT_EQ(count("warning"), 1);
+  EXPECT_FALSE(notice().isEmpty());
+
+  ASSERT_TRUE(QFile::remove(folder()));
+  ASSERT_TRUE(waitFor([&] {
+    return !m_app->session()->sessionFile().isEmpty() &&
+           QFile::exists(m_app->session()->sessionFile()) && notice().isEmpty();
+  }));
+  EXPECT_EQ(count("warning"), 1);
+  m_app->end();
+}
+
+TEST_F(SessionKeeperTest, AnInterruptedLessonIsOfferedEvenWhenNoSessionFileCanBeClaimed) {
+  // A folder so deep that the lesson left there fits in a path and our own lock does not.
+  QString deep = m_dir.path();
+  while (deep.size() < 4065 - 200) deep += "/" + QString(199, QLatin1Char('d'));
+  deep += "/" + QString(4065 - deep.size() - 1, QLatin1Char('e'));
+  ASSERT_EQ(deep.size(), 4065);
+  m_folder = deep;
+  ASSERT_NO_FATAL_FAILURE(leave(QByteArray::fromStdString(session::encodeLesson(fullLesson()))));
+  ASSERT_NO_FATAL_FAILURE(start('A', true));
+  ASSERT_TRUE(waitFor([&] { return count("question") == 1 && count("warning") == 1; }));
+  EXPECT_EQ(m_app->state().liste_absorbance_cinetique, fullLesson().liste_absorbance_cinetique);
+  EXPECT_TRUE(m_app->session()->sessionFile().isEmpty());
+  // Nowhere else is it kept: its file stays.
+  EXPECT_TRUE(files().contains(QStringLiteral("seance-4242-1.ocrelis")));
+  m_app->end();
+}
+
+TEST_F(SessionKeeperTest, ALessonTakenOverStaysInItsFileUntilOurOwnIsWritten) {
+  ASSERT_NO_FATAL_FAILURE(leave(QByteArray::fromStdString(session::encodeLesson(fullLesson()))));
+  QString own;
+  // Our own file's name is taken by a folder: neither the move nor the writes can succeed.
+  ASSERT_NO_FATAL_FAILURE(start('A', true, true, [&] {
+    own = m_app->session()->sessionFile();
+    ASSERT_TRUE(QDir().mkpath(own + "/inside"));
+  }));
+  ASSERT_TRUE(waitFor([&] { return count("warning") == 1; }));
+  EXPECT_EQ(m_app->state().liste_absorbance_cinetique, fullLesson().liste_absorbance_cinetique);
+  EXPECT_TRUE(files().contains(QStringLiteral("seance-4242-1.ocrelis")));
+
+  ASSERT_TRUE(QDir(own).removeRecursively());
+  ASSERT_TRUE(waitFor([&] { return !files().contains("seance-4242-1.ocrelis"); }));
+  const auto bytes = [&] {
+    QFile f(own);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+  }();
+  const auto read = session::decodeLesson(bytes);
+  ASSERT_TRUE(read.lesson) << read.reason;
+  EXPECT_EQ(read.lesson->liste_absorbance_cinetique, fullLesson().liste_absorbance_cinetique);
   m_app->end();
 }
 

@@ -3,12 +3,13 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <vector>
 
+#include "platform/DurableFile.h"
 #include "session/LessonFixture.h"
-#include "session/core/DurableFile.h"
 #include "session/core/LessonFormat.h"
 #include "session/core/SessionWriter.h"
 
@@ -25,35 +26,6 @@ std::string readAll(const fs::path& p) {
   return s.str();
 }
 
-TEST(DurableFile, ReplacesTheTargetAndLeavesNoTemporaryFile) {
-  QTemporaryDir dir;
-  const fs::path target = fs::path(dir.path().toStdString()) / "a.ocrelis";
-  std::string reason;
-  ASSERT_TRUE(session::writeFileDurably(target, "first", &reason)) << reason;
-  ASSERT_TRUE(session::writeFileDurably(target, "second", &reason)) << reason;
-  EXPECT_EQ(readAll(target), "second");
-  EXPECT_FALSE(fs::exists(session::temporaryPathFor(target)));
-}
-
-TEST(DurableFile, AFailedRenameNamesItsStepAndKeepsNothingHalfWritten) {
-  QTemporaryDir dir;
-  // A folder where the file should be: the rename cannot replace it.
-  const fs::path target = fs::path(dir.path().toStdString()) / "taken";
-  fs::create_directory(target);
-  fs::create_directory(target / "inside");
-  std::string reason;
-  EXPECT_FALSE(session::writeFileDurably(target, "bytes", &reason));
-  EXPECT_NE(reason.find("renaming"), std::string::npos) << reason;
-  EXPECT_FALSE(fs::exists(session::temporaryPathFor(target)));
-  EXPECT_TRUE(fs::is_directory(target / "inside"));
-}
-
-TEST(DurableFile, AMissingFolderIsAFailure) {
-  std::string reason;
-  EXPECT_FALSE(session::writeFileDurably("/nonexistent-folder-of-ocrelis/a.ocrelis", "x", &reason));
-  EXPECT_NE(reason.find("creating"), std::string::npos) << reason;
-}
-
 TEST(SessionWriter, WritesTheNewestLessonAndCoalescesThoseHandedOverMeanwhile) {
   QTemporaryDir dir;
   const fs::path target = fs::path(dir.path().toStdString()) / "s.ocrelis";
@@ -62,7 +34,7 @@ TEST(SessionWriter, WritesTheNewestLessonAndCoalescesThoseHandedOverMeanwhile) {
   session::SessionWriter writer(target, [&](const fs::path& p, std::string_view b, std::string* r) {
     ++calls;
     while (!go.load()) std::this_thread::sleep_for(1ms);  // the first write waits for the test
-    return session::writeFileDurably(p, b, r);
+    return platform::writeFileDurably(p, b, r);
   });
   session::Lesson lesson = fullLesson();
   writer.submit(lesson);
@@ -110,7 +82,7 @@ TEST(SessionWriter, AbandonDropsWhatWaits) {
   session::SessionWriter writer(target, [&](const fs::path& p, std::string_view b, std::string* r) {
     ++calls;
     while (!go.load()) std::this_thread::sleep_for(1ms);
-    return session::writeFileDurably(p, b, r);
+    return platform::writeFileDurably(p, b, r);
   });
   writer.submit(session::Lesson{});
   while (calls.load() == 0) std::this_thread::sleep_for(1ms);
@@ -123,6 +95,67 @@ TEST(SessionWriter, AbandonDropsWhatWaits) {
   release.join();
   EXPECT_EQ(calls.load(), 1);
   EXPECT_EQ(writer.written(), 1u);
+}
+
+// A share that stops answering in the middle of a flush: the end waits a bounded time, then
+// leaves without the writer's thread; what was written before is there whole.
+TEST(SessionWriter, AnEndOnAHungShareLeavesWithoutTheWriteUnderWay) {
+  QTemporaryDir dir;
+  const fs::path target = fs::path(dir.path().toStdString()) / "s.ocrelis";
+  // Shared with the thread, which outlives the writer.
+  auto hung = std::make_shared<std::atomic<bool>>(true);
+  auto calls = std::make_shared<std::atomic<int>>(0);
+  const session::Lesson first = fullLesson();
+  {
+    session::SessionWriter writer(
+        target, [hung, calls](const fs::path& p, std::string_view b, std::string* r) {
+          if (++*calls == 1) return platform::writeFileDurably(p, b, r);
+          while (hung->load()) std::this_thread::sleep_for(1ms);
+          return false;
+        });
+    writer.submit(first);
+    while (writer.written() == 0) std::this_thread::sleep_for(1ms);
+    writer.submit(session::Lesson{});
+    while (calls->load() < 2) std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(writer.finishWithin(50ms));
+  }  // its destructor does not wait either
+  const auto read = session::decodeLesson(readAll(target));
+  ASSERT_TRUE(read.lesson) << read.reason;
+  EXPECT_EQ(*read.lesson, first);
+  *hung = false;  // the thread let go ends by itself
+  while (calls->load() < 2) std::this_thread::sleep_for(1ms);
+}
+
+TEST(SessionWriter, AFailureIsKeptForTheTeacherUntilAWriteSucceeds) {
+  QTemporaryDir dir;
+  const fs::path target = fs::path(dir.path().toStdString()) / "s.ocrelis";
+  std::atomic<bool> full{true};
+  session::SessionWriter writer(target, [&](const fs::path& p, std::string_view b, std::string* r) {
+    if (full.load()) {
+      *r = "writing the temporary file: No space left on device";
+      return false;
+    }
+    return platform::writeFileDurably(p, b, r);
+  });
+  testing::internal::CaptureStderr();
+  writer.submit(session::Lesson{});
+  while (writer.failed() == 0) std::this_thread::sleep_for(1ms);
+  EXPECT_TRUE(writer.failing());
+  EXPECT_EQ(writer.lastFailure(), "writing the temporary file: No space left on device");
+  full = false;
+  writer.submit(session::Lesson{});
+  while (writer.written() == 0) std::this_thread::sleep_for(1ms);
+  EXPECT_FALSE(writer.failing());
+  writer.finish();
+  testing::internal::GetCapturedStderr();
+}
+
+TEST(SessionWriter, BeatsItsHeartbeatWhileItWaits) {
+  std::atomic<int> beats{0};
+  session::SessionWriter writer("/nowhere/s.ocrelis", {}, {5ms, [&] { ++beats; }});
+  while (beats.load() < 3) std::this_thread::sleep_for(1ms);
+  writer.finish();
+  SUCCEED();
 }
 
 }  // namespace

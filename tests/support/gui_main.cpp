@@ -1,9 +1,13 @@
-// Test main for widget tests: one QApplication (offscreen) for the whole test program.
+// Test main for widget tests: one QApplication (offscreen) for the whole test program, in a
+// temporary home.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include "support/TestHome.h"
+
 int main(int argc, char** argv) {
+  const ocrelis::test::TestHome home;
   qputenv("QT_QPA_PLATFORM",
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);

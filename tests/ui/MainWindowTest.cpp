@@ -6,8 +6,13 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include "core/AppState.h"
+#include "kinetics/KineticsGraph.h"
+#include "kinetics/KineticsScreen.h"
 #include "plot/Figure.h"
+#include "plot/PlotWindow.h"
 #include "support/AppFixture.h"
 #include "ui/Canvas.h"
 #include "ui/ImageButton.h"
@@ -295,6 +300,36 @@ TEST(SmallScreens, AScaledWindowStillTakesClicksWhereItsButtonsAreDrawn) {
   EXPECT_NEAR(drawnAt.x(), centre.x() * kSmallScreens[1].scale, 1);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, drawnAt);
   EXPECT_EQ(clicks, 1);
+}
+
+TEST(SmallScreens, EnlargedViewsAreScaledDownWholeToFitTheRoomTheScreenLeaves) {
+  for (const SmallScreen& screen : kSmallScreens) {
+    SCOPED_TRACE(screen.name);
+    ScriptedDialogs dialogs;
+    const auto app = startOn(screen, dialogs);
+    const QSize room = screen.area.size().shrunkBy(screen.frame);
+    EXPECT_EQ(app->window()->secondaryWindowRoom(), room);
+    core::AppState& state = app->state();
+    for (int i = 0; i <= 12; ++i) {
+      state.liste_temps.push_back(10 * i);
+      state.liste_temps_min.push_back(i / 6.0);
+      state.liste_absorbance_cinetique.push_back(core::Absorbance::measured(1.0 - 0.05 * i));
+    }
+    state.duree_totale = 2;
+    QSize figure;
+    QTimer::singleShot(50, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* view = qobject_cast<plot::PlotWindow*>(w); view && view->isVisible()) {
+          figure = view->figure().pixelSize();
+          view->close();
+        }
+      }
+    });
+    app->kinetics().graph().detacher_graphique_cinetique();
+    // 1152 x 864 at its own size: as tall as the room, as wide as its proportions give.
+    EXPECT_EQ(figure.height(), room.height());
+    EXPECT_NEAR(figure.width(), room.height() * 1152.0 / 864.0, 1.0);
+  }
 }
 
 }  // namespace

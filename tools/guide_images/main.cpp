@@ -263,14 +263,14 @@ bool runLesson(Lesson& l) {
   ok &= l.click(QStringLiteral("btn_retour"));
 
   // Kinetics: a run of 5 s intervals on the fading mixture for two minutes, with the reaction
-  // sped up eight times on the bench (the application's clock stays real), pictured after
-  // Stop, when the export tile is shown.
+  // sped up ten times, as the bench's speed list offers (the application's clock stays real),
+  // pictured after Stop, when the export tile is shown.
   l.hover(QStringLiteral("btn_cinetique"));
   ok &= l.click(QStringLiteral("btn_cinetique"));
   if (auto* interval = l.find<QSpinBox>(QStringLiteral("spin_box_intervalle")))
     interval->setValue(0);
   if (auto* duration = l.find<QSpinBox>(QStringLiteral("spin_box_duree"))) duration->setValue(0);
-  l.setReactionSpeed(8.0);
+  l.setReactionSpeed(10.0);
   l.put(CuvetteContent::reactingMixture());
   ok &= l.click(QStringLiteral("btn_acquisition"));
   QTest::qWait(121000);

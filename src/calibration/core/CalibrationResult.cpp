@@ -1,54 +1,53 @@
 #include "calibration/core/CalibrationResult.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <iterator>
 #include <string_view>
 
-#include "calibration/core/NumberForms.h"
 #include "calibration/core/ProportionalModel.h"
+#include "core/LineFit.h"
+#include "core/NumberTexts.h"
 
 namespace ocrelis::calibration {
 
 namespace {
 
-// The decimal exponent of a value written in scientific form with `precision` digits after
-// the point, so after the rounding that form makes (9.9996 with 3 gives 1); with a negative
-// precision, of the value itself.
-int roundedExponent(double value, int precision) {
-  char buffer[64];
-  const auto result = precision < 0 ? std::to_chars(buffer, buffer + sizeof buffer, value,
-                                                    std::chars_format::scientific)
-                                    : std::to_chars(buffer, buffer + sizeof buffer, value,
-                                                    std::chars_format::scientific, precision);
-  const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  std::size_t from = text.find('e') + 1;
-  if (text[from] == '+') ++from;
-  int exponent = 0;
-  std::from_chars(text.data() + from, text.data() + text.size(), exponent);
-  return exponent;
+// Student's t, two-sided 95 %, for 1 to 10 degrees of freedom; 1.96 beyond.
+double studentT95(std::size_t dof) {
+  static constexpr double kT[] = {12.706, 4.303, 3.182, 2.776, 2.571,
+                                  2.447,  2.365, 2.306, 2.262, 2.228};
+  if (dof == 0) return kT[0];
+  return dof <= std::size(kT) ? kT[dof - 1] : 1.96;
 }
-
-// U rounded to two significant digits.
-double roundedToTwoDigits(double u) {
-  char buffer[64];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, u, std::chars_format::scientific, 1);
-  double rounded = u;
-  std::from_chars(buffer, result.ptr, rounded);
-  return rounded;
-}
-
-std::string superscript(int exponent) {
-  static constexpr const char* kDigits[] = {"⁰", "¹", "²", "³", "⁴", "⁵", "⁶", "⁷", "⁸", "⁹"};
-  std::string text = exponent < 0 ? "⁻" : "";
-  for (char c : std::to_string(std::abs(exponent))) text += kDigits[c - '0'];
-  return text;
-}
-
-bool usable(std::optional<double> u) { return u && std::isfinite(*u) && *u > 0.0; }
 
 }  // namespace
+
+bool InterceptFit::throughOrigin() const { return std::abs(intercept) <= coverage * uIntercept; }
+
+std::optional<InterceptFit> interceptFit(const std::vector<double>& concentrations,
+                                         const std::vector<core::Absorbance>& absorbances) {
+  const std::size_t n = std::min(concentrations.size(), absorbances.size());
+  if (n < 3) return std::nullopt;
+  const std::vector<double> cs(concentrations.begin(),
+                               concentrations.begin() + static_cast<std::ptrdiff_t>(n));
+  std::vector<double> as(n);
+  for (std::size_t i = 0; i < n; ++i) as[i] = absorbances[i].value();
+  // One concentration only: no line to fit.
+  const std::optional<core::LineFit> line = core::fitLine(cs, as);
+  if (!line) return std::nullopt;
+  InterceptFit fit;
+  fit.intercept = line->intercept;
+  // The reading resolution stays in u(A), as for k: standards exactly on a line would
+  // otherwise make any rounding of b significant.
+  const double uA = std::sqrt(line->residualSumSquares / static_cast<double>(n - 2) +
+                              kReadingResolution * kReadingResolution / 12.0);
+  // u(b)² = u(A)²·Σc² / (n·Sxx), with Σc² = Sxx + n·c̄².
+  const double sumCC = line->sxx + static_cast<double>(n) * line->meanX * line->meanX;
+  fit.uIntercept = uA * std::sqrt(sumCC / (static_cast<double>(n) * line->sxx));
+  fit.coverage = studentT95(n - 2);
+  return fit;
+}
 
 std::optional<double> XResult::expanded() const {
   if (!uncertainty) return std::nullopt;
@@ -91,6 +90,12 @@ std::optional<CalibrationResult> calibrationResult(const std::vector<double>& co
     // sumAA > 0, since k is not 0.
     r.r2 = 1.0 - sumResidual2 / sumAA;
   }
+  std::vector<double> sorted(concentrations.begin(),
+                             concentrations.begin() + static_cast<std::ptrdiff_t>(r.n));
+  std::sort(sorted.begin(), sorted.end());
+  r.distinctConcentrations =
+      static_cast<std::size_t>(std::unique(sorted.begin(), sorted.end()) - sorted.begin());
+  r.intercept = interceptFit(concentrations, absorbances);
   if (absorbanceX) {
     if (const auto cx = concentrationX(*absorbanceX, k)) {
       XResult x;
@@ -115,50 +120,28 @@ std::string slopeUnit(const std::string& concentrationUnit) {
   return "(" + concentrationUnit + ")⁻¹";
 }
 
-ResultDigits resultDigits(double value, std::optional<double> expanded) {
-  if (!usable(expanded) || !std::isfinite(value)) {
-    constexpr int kSignificant = 4;
-    return {value == 0.0 || !std::isfinite(value) ? 0 : roundedExponent(value, kSignificant - 1),
-            kSignificant - 1};
-  }
-  const int uExponent = roundedExponent(*expanded, 1);
-  const int place = uExponent - 1;  // the decimal place of U's second digit
-  int exponent = uExponent;
-  if (value != 0.0) {
-    const int own = roundedExponent(value, -1);
-    // Rounded to U's place; a value below that place rounds away and leaves U's power.
-    if (own >= place) exponent = std::max(exponent, roundedExponent(value, own - place));
-  }
-  return {exponent, exponent - place};
-}
+std::string r2Text(double r2) { return "R² = " + core::fixedDecimals(r2, 5); }
 
-std::string valueText(double value, std::optional<double> expanded) {
-  const ResultDigits digits = resultDigits(value, expanded);
-  const double scale = std::pow(10.0, digits.exponent);
-  std::string text = fixedDecimals(value / scale, digits.decimals);
-  if (usable(expanded)) {
-    text = "(" + text + " ± " +
-           fixedDecimals(roundedToTwoDigits(*expanded) / scale, digits.decimals) + ")";
-  }
-  if (digits.exponent != 0) text += "·10" + superscript(digits.exponent);
-  return text;
+std::vector<std::string> CalibrationResult::remarks() const {
+  std::vector<std::string> out;
+  if (n == 1) out.emplace_back(kOneStandardRemark);
+  if (n >= 2 && distinctConcentrations < 2) out.emplace_back(kSameConcentrationRemark);
+  if (x && !x->inRange) out.emplace_back(kExtrapolatedRemark);
+  if (intercept && !intercept->throughOrigin()) out.emplace_back(kInterceptRemark);
+  return out;
 }
-
-std::string r2Text(double r2) { return "R² = " + fixedDecimals(r2, 5); }
 
 std::vector<std::string> resultLines(const CalibrationResult& result,
                                      const std::string& concentrationUnit) {
-  std::vector<std::string> lines;
-  lines.push_back("k = " + valueText(result.k, result.expandedK()) + " " +
-                  slopeUnit(concentrationUnit));
+  std::vector<std::string> lines =
+      core::resultWithUncertaintyLines("k", result.k, result.uK, slopeUnit(concentrationUnit));
   if (result.r2) lines.push_back(r2Text(*result.r2));
   if (result.x) {
-    lines.push_back("C_X = " + valueText(result.x->concentration, result.x->expanded()) + " " +
-                    concentrationUnit);
+    for (std::string& line : core::resultWithUncertaintyLines(
+             "C_X", result.x->concentration, result.x->uncertainty, concentrationUnit))
+      lines.push_back(std::move(line));
   }
-  if (result.n == 1) lines.emplace_back(kOneStandardRemark);
-  if (result.x && !result.x->inRange) lines.emplace_back(kExtrapolatedRemark);
-  if (!result.proportional()) lines.emplace_back(kNotProportionalRemark);
+  for (std::string& remark : result.remarks()) lines.push_back(std::move(remark));
   return lines;
 }
 

@@ -14,21 +14,36 @@ namespace ocrelis::calibration {
 
 // The readings step by 0.001: a uniform rounding error of standard deviation r / sqrt(12).
 inline constexpr double kReadingResolution = 0.001;
-// Below this R² the standards are not taken for proportional.
-inline constexpr double kProportionalR2 = 0.99;
 
 inline constexpr const char* kOneStandardRemark = "incertitude non calculable (un seul étalon)";
+inline constexpr const char* kSameConcentrationRemark =
+    "les étalons doivent avoir des concentrations différentes";
 inline constexpr const char* kExtrapolatedRemark =
     "hors de la gamme des étalons : résultat extrapolé";
-inline constexpr const char* kNotProportionalRemark =
-    "les étalons ne sont pas proportionnels à la concentration : vérifier les solutions";
+inline constexpr const char* kInterceptRemark =
+    "les points ne sont pas alignés avec l'origine : vérifier le zéro et les solutions";
+
+// The line with intercept A = a·C + b over the pairs, which shows whether the standards go
+// through the origin. Fitted from three pairs at two concentrations on.
+struct InterceptFit {
+  double intercept = 0.0;   // b
+  double uIntercept = 0.0;  // u(b): its standard error, n − 2 degrees of freedom
+  // The two-sided 95 % factor of Student's t with n − 2 degrees of freedom (1.96 for many
+  // pairs, 3.18 for five): b is told from zero when |b| exceeds it times u(b).
+  double coverage = 2.0;
+  bool throughOrigin() const;
+};
+
+// The intercept fit of the pairs; none with fewer than three pairs or one concentration.
+std::optional<InterceptFit> interceptFit(const std::vector<double>& concentrations,
+                                         const std::vector<core::Absorbance>& absorbances);
 
 struct XResult {
   double absorbance = 0.0;
-  double concentration = 0.0;         // A_X / k
-  std::optional<double> uncertainty;  // u(C_X), standard; none with one standard
-  bool inRange = false;               // min C_i <= C_X <= max C_i
-  std::optional<double> expanded() const;
+  double concentration = 0.0;              // A_X / k
+  std::optional<double> uncertainty;       // u(C_X), standard; none with one standard
+  bool inRange = false;                    // min C_i <= C_X <= max C_i
+  std::optional<double> expanded() const;  // U(C_X) = 2u(C_X)
 };
 
 struct CalibrationResult {
@@ -40,9 +55,12 @@ struct CalibrationResult {
   std::optional<double> r2;           // through the origin, as the workbook's trendline
   double minConcentration = 0.0;
   double maxConcentration = 0.0;
+  std::size_t distinctConcentrations = 0;
+  std::optional<InterceptFit> intercept;
   std::optional<XResult> x;
-  std::optional<double> expandedK() const;
-  bool proportional() const { return !r2 || *r2 >= kProportionalR2; }
+  std::optional<double> expandedK() const;  // U(k) = 2u(k)
+  // The remarks that apply, in the order the box and the sheet write them.
+  std::vector<std::string> remarks() const;
 };
 
 // The result of the complete pairs and, when given, of an X absorbance. None when the slope
@@ -54,20 +72,7 @@ std::optional<CalibrationResult> calibrationResult(const std::vector<double>& co
 // The unit of k, the inverse of the concentration unit: "mol/L" gives "L/mol".
 std::string slopeUnit(const std::string& concentrationUnit);
 
-// How a value and its expanded uncertainty are written: U rounded to two significant digits,
-// the value to the same decimal place, one power of ten for both. `exponent` is that power,
-// `decimals` the digits after the point of both mantissas.
-struct ResultDigits {
-  int exponent = 0;
-  int decimals = 0;
-};
-ResultDigits resultDigits(double value, std::optional<double> expanded);
-
-// "(9.850 ± 0.046)·10⁴", or "9.850·10⁴" without an uncertainty (four significant digits);
-// no power when it is 10⁰.
-std::string valueText(double value, std::optional<double> expanded);
-
-// The lines of the result box: k, R², C_X, then the remarks that apply.
+// The lines of the result box: k and u(k), R², C_X and u(C_X), then the remarks that apply.
 std::vector<std::string> resultLines(const CalibrationResult& result,
                                      const std::string& concentrationUnit);
 

@@ -2,9 +2,13 @@
 
 #include <cmath>
 
-#include "calibration/core/NumberForms.h"
+#include "core/NumberTexts.h"
 
 namespace ocrelis::calibration {
+
+using core::fixedDecimals;
+using core::fixedScientific;
+using core::shortScientific;
 
 namespace {
 bool strictlyBetweenOneAndTen(double v) { return v > 1.0 && v < 10.0; }

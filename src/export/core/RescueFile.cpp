@@ -14,14 +14,15 @@ std::string rescueFileName(const QDateTime& at, int attempt) {
 }
 
 RescueResult writeRescueWorkbook(const WorkbookContent& content,
-                                 const std::filesystem::path& folder, const QDateTime& at) {
+                                 const std::filesystem::path& folder, const QDateTime& at,
+                                 platform::FileSteps& steps) {
   RescueResult result;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   for (int attempt = 1; attempt <= 100; ++attempt) {
     result.path = folder / rescueFileName(at, attempt);
     if (std::filesystem::exists(result.path, ec)) continue;
-    const WriteResult w = writeWorkbook(content, result.path, Replace::Never);
+    const WriteResult w = writeWorkbook(content, result.path, Replace::Never, steps);
     result.ok = w.ok;
     result.reason = w.reason;
     // Only a name taken meanwhile is worth another try.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/core/WorkbookContent.h"
+#include "platform/DurableFile.h"
 
 namespace ocrelis::export_ {
 
@@ -18,8 +19,9 @@ struct RescueResult {
 };
 
 // Writes the workbook to a new file of `folder` (created when missing), never over an existing
-// file.
+// file, as durably as the session file.
 RescueResult writeRescueWorkbook(const WorkbookContent& content,
-                                 const std::filesystem::path& folder, const QDateTime& at);
+                                 const std::filesystem::path& folder, const QDateTime& at,
+                                 platform::FileSteps& steps = platform::systemFileSteps());
 
 }  // namespace ocrelis::export_

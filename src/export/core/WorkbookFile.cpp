@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "export/core/WorkbookWriter.h"
+#include "platform/DurableFile.h"
 
 namespace ocrelis::export_ {
 
@@ -95,9 +96,13 @@ std::filesystem::path temporaryPathNextTo(const std::filesystem::path& target, Q
   std::filesystem::path folder = target.parent_path();
   if (folder.empty()) folder = ".";
   for (int attempt = 0; attempt < 16; ++attempt) {
+    // Eight hex digits whatever the number: a name of one length takes one path through the
+    // code, which keeps the fuzz runs of the writer repeatable.
+    char random[9];
+    std::snprintf(random, sizeof random, "%08X",
+                  static_cast<unsigned>(QRandomGenerator::global()->generate()));
     const std::filesystem::path candidate =
-        folder / (".~" + target.filename().string() + "." +
-                  std::to_string(QRandomGenerator::global()->generate()) + ".tmp");
+        folder / (".~" + target.filename().string() + "." + random + ".tmp");
     // NewOnly claims the name (O_EXCL) with the usual permissions, which the renamed file keeps.
     QFile file(QString::fromStdString(candidate.string()));
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return candidate;
@@ -107,21 +112,6 @@ std::filesystem::path temporaryPathNextTo(const std::filesystem::path& target, Q
   }
   *error = QStringLiteral("no free temporary name");
   return {};
-}
-
-bool renameOver(const std::filesystem::path& from, const std::filesystem::path& to, Replace replace,
-                std::string* reason) {
-  if (replace == Replace::Never) {
-    // Qt's rename refuses an existing target atomically (no-replace rename, or link+unlink).
-    QFile file(QString::fromStdString(from.string()));
-    if (file.rename(QString::fromStdString(to.string()))) return true;
-    *reason = file.errorString().toStdString();
-    return false;
-  }
-  std::error_code ec;
-  std::filesystem::rename(from, to, ec);
-  if (ec) *reason = ec.message();
-  return !ec;
 }
 
 }  // namespace
@@ -223,7 +213,7 @@ WriteResult patchSpectrumGradient(const std::filesystem::path& path, std::size_t
 }
 
 WriteResult writeWorkbook(const WorkbookContent& content, const std::filesystem::path& target,
-                          Replace replace) {
+                          Replace replace, platform::FileSteps& steps) {
   QString tempError;
   const std::filesystem::path temp = temporaryPathNextTo(target, &tempError);
   if (temp.empty())
@@ -232,10 +222,16 @@ WriteResult writeWorkbook(const WorkbookContent& content, const std::filesystem:
   if (result.ok && content.spectrum) {
     result = patchSpectrumGradient(temp, content.spectrum->wavelengths.size());
   }
-  if (result.ok && !renameOver(temp, target, replace, &result.reason)) result.ok = false;
   if (!result.ok) {
     std::error_code ec;
     std::filesystem::remove(temp, ec);
+    return result;
+  }
+  // The session file's discipline: after a power cut the target is the old file or the new one,
+  // whole, never a name whose data never reached the disk.
+  if (!platform::commitFileDurably(temp, target, replace == Replace::Allowed, &result.reason,
+                                   steps)) {
+    result.ok = false;
   }
   return result;
 }

@@ -1,7 +1,10 @@
 #include "export/core/WorkbookResults.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+
+#include "core/NumberTexts.h"
 
 namespace ocrelis::export_ {
 
@@ -32,44 +35,61 @@ std::string fixedCode(int decimals) {
 
 std::string scientificCode(int decimals) { return fixedCode(decimals) + "E+00"; }
 
-// The value cells of one block: its number formats are made on demand, the alignment and
-// border those of the sheet.
+// The cells of one block, each row at its fixed place: its number formats are made on demand,
+// the alignment and border those of the sheet.
 class Cells {
  public:
-  Cells(lxw_workbook* wb, lxw_worksheet* ws, lxw_format* label, bool border, lxw_row_t row,
-        lxw_col_t col)
-      : m_wb(wb), m_ws(ws), m_label(label), m_border(border), m_row(row), m_col(col) {
-    m_unit = plain(LXW_ALIGN_CENTER);
-    m_text = plain(LXW_ALIGN_LEFT);
+  Cells(lxw_workbook* wb, lxw_worksheet* ws, lxw_format* label, bool border,
+        const layout::CellBlock& block)
+      : m_wb(wb), m_ws(ws), m_label(label), m_border(border), m_block(block) {
+    m_unit = plain(LXW_ALIGN_CENTER, border);
+    m_text = plain(LXW_ALIGN_LEFT, border);
+    m_remark = plain(LXW_ALIGN_LEFT, false);
   }
 
-  // One row: the label, then a number in the given format and its unit.
-  void number(const char* label, double value, const std::string& code, const std::string& unit) {
-    m_status(worksheet_write_string(m_ws, m_row, m_col, label, m_label));
-    m_status(worksheet_write_number(m_ws, m_row, m_col + 1, value, numberFormat(code)));
+  // The label, then a number in the given format and its unit.
+  void number(lxw_row_t at, const char* label, double value, const std::string& code,
+              const std::string& unit) {
+    const lxw_row_t row = m_block.row + at;
+    const lxw_col_t col = m_block.col;
+    m_status(worksheet_write_string(m_ws, row, col, label, m_label));
+    m_status(worksheet_write_number(m_ws, row, col + 1, value, numberFormat(code)));
     if (unit.empty())
-      m_status(worksheet_write_blank(m_ws, m_row, m_col + 2, m_unit));
+      m_status(worksheet_write_blank(m_ws, row, col + 2, m_unit));
     else
-      m_status(worksheet_write_string(m_ws, m_row, m_col + 2, unit.c_str(), m_unit));
-    ++m_row;
+      m_status(worksheet_write_string(m_ws, row, col + 2, unit.c_str(), m_unit));
   }
-  // One row: the label and a text over the value and unit cells, merged.
-  void text(const char* label, const char* value) {
-    m_status(worksheet_write_string(m_ws, m_row, m_col, label, m_label));
-    m_status(worksheet_merge_range(m_ws, m_row, m_col + 1, m_row, m_col + 2, value, m_text));
-    ++m_row;
+  // The label and a text over the value and unit cells, merged.
+  void text(lxw_row_t at, const char* label, const char* value) {
+    const lxw_row_t row = m_block.row + at;
+    const lxw_col_t col = m_block.col;
+    m_status(worksheet_write_string(m_ws, row, col, label, m_label));
+    m_status(worksheet_merge_range(m_ws, row, col + 1, row, col + 2, value, m_text));
+  }
+  // What a row's value is, right of its unit: "U = 2u".
+  void note(lxw_row_t at, const char* value) {
+    m_status(worksheet_write_string(m_ws, m_block.row + at, m_block.col + 3, value, m_remark));
+  }
+  // The remarks, one a row from `at`, each text free to run on over the empty cells right of it.
+  void remarks(lxw_row_t at, const std::vector<std::string>& texts) {
+    for (const std::string& remark : texts) {
+      if (at >= m_block.rows) break;  // the layout gives the room of every remark there is
+      const lxw_row_t row = m_block.row + at++;
+      m_status(worksheet_write_string(m_ws, row, m_block.col, "Remarque", m_label));
+      m_status(worksheet_write_string(m_ws, row, m_block.col + 1, remark.c_str(), m_remark));
+    }
   }
   lxw_error error() const { return m_status.error(); }
 
  private:
-  lxw_format* plain(lxw_format_alignments align) {
+  lxw_format* plain(lxw_format_alignments align, bool border) {
     lxw_format* f = workbook_add_format(m_wb);
     format_set_align(f, align);
-    if (m_border) format_set_border(f, LXW_BORDER_THIN);
+    if (border) format_set_border(f, LXW_BORDER_THIN);
     return f;
   }
   lxw_format* numberFormat(const std::string& code) {
-    lxw_format* f = plain(LXW_ALIGN_CENTER);
+    lxw_format* f = plain(LXW_ALIGN_CENTER, m_border);
     format_set_num_format(f, code.c_str());
     return f;
   }
@@ -78,10 +98,10 @@ class Cells {
   lxw_worksheet* m_ws;
   lxw_format* m_label;
   bool m_border;
-  lxw_row_t m_row;
-  lxw_col_t m_col;
+  layout::CellBlock m_block;
   lxw_format* m_unit = nullptr;
   lxw_format* m_text = nullptr;
+  lxw_format* m_remark = nullptr;
   FirstError m_status;
 };
 
@@ -93,9 +113,17 @@ struct Codes {
   std::string expanded;
 };
 Codes resultCodes(double value, std::optional<double> expanded) {
-  const calibration::ResultDigits digits = calibration::resultDigits(value, expanded);
+  const core::ResultDigits digits = core::resultDigits(value, expanded);
   if (digits.exponent == 0) return {fixedCode(digits.decimals), fixedCode(digits.decimals)};
   return {scientificCode(digits.decimals), scientificCode(1)};
+}
+
+// u beside U: two significant digits in the same form.
+std::string standardCode(double value, std::optional<double> expanded, double u) {
+  const core::ResultDigits digits = core::resultDigits(value, expanded);
+  const int uExponent = u > 0.0 ? static_cast<int>(std::floor(std::log10(u))) : 0;
+  if (digits.exponent == 0) return fixedCode(std::max(0, 1 - uExponent));
+  return scientificCode(1);
 }
 
 // Four significant digits: fixed from 0.001 to 9999, scientific outside.
@@ -109,53 +137,85 @@ std::string fourDigitsCode(double value) {
 
 lxw_error writeLawResults(lxw_workbook* wb, lxw_worksheet* ws, lxw_format* label,
                           const LawSheet& data) {
+  using namespace layout;
   if (!data.result) return LXW_NO_ERROR;
   const calibration::CalibrationResult& r = *data.result;
   FirstError status;
-  status(worksheet_set_column(ws, kLawResultsCol + 1, kLawResultsCol + 1, kLawValueWidth, nullptr));
-  Cells cells(wb, ws, label, true, kLawResultsRow, kLawResultsCol);
+  status(
+      worksheet_set_column(ws, kLawResults.col + 1, kLawResults.col + 1, kLawValueWidth, nullptr));
+  Cells cells(wb, ws, label, true, kLawResults);
   const std::string kUnit = calibration::slopeUnit(data.unit);
   const Codes k = resultCodes(r.k, r.expandedK());
-  cells.number("k", r.k, k.value, kUnit);
-  if (const auto u = r.expandedK())
-    cells.number("U(k)", *u, k.expanded, kUnit);
-  else
-    cells.text("U(k)", kNotCalculable);
+  cells.number(kLawK, "k", r.k, k.value, kUnit);
+  if (const auto u = r.expandedK()) {
+    cells.number(kLawExpandedK, "U(k)", *u, k.expanded, kUnit);
+    cells.note(kLawExpandedK, "U = 2u");
+    cells.number(kLawStandardK, "u(k)", *r.uK, standardCode(r.k, u, *r.uK), kUnit);
+  } else {
+    cells.text(kLawExpandedK, "U(k)", kNotCalculable);
+    cells.text(kLawStandardK, "u(k)", kNotCalculable);
+  }
   if (r.r2)
-    cells.number("R²", *r.r2, "0.00000", "");
+    cells.number(kLawR2, "R²", *r.r2, "0.00000", "");
   else
-    cells.text("R²", kNotCalculable);
+    cells.text(kLawR2, "R²", kNotCalculable);
   if (r.x) {
     const Codes c = resultCodes(r.x->concentration, r.x->expanded());
-    cells.number("C_X", r.x->concentration, c.value, data.unit);
-    if (const auto u = r.x->expanded())
-      cells.number("U(C_X)", *u, c.expanded, data.unit);
-    else
-      cells.text("U(C_X)", kNotCalculable);
-    cells.text("Gamme", r.x->inRange ? "dans la gamme" : "hors gamme (extrapolé)");
+    cells.number(kLawCX, "C_X", r.x->concentration, c.value, data.unit);
+    if (const auto u = r.x->expanded()) {
+      cells.number(kLawExpandedCX, "U(C_X)", *u, c.expanded, data.unit);
+      cells.note(kLawExpandedCX, "U = 2u");
+      cells.number(kLawStandardCX, "u(C_X)", *r.x->uncertainty,
+                   standardCode(r.x->concentration, u, *r.x->uncertainty), data.unit);
+    } else {
+      cells.text(kLawExpandedCX, "U(C_X)", kNotCalculable);
+      cells.text(kLawStandardCX, "u(C_X)", kNotCalculable);
+    }
+    cells.text(kLawRange, "Gamme", r.x->inRange ? "dans la gamme" : "hors gamme (extrapolé)");
   }
+  cells.remarks(kLawRemarks, r.remarks());
   status(cells.error());
   return status.error();
 }
 
 lxw_error writeKineticsResults(lxw_workbook* wb, lxw_worksheet* ws, lxw_format* label,
                                const KineticsSheet& data) {
+  using namespace layout;
   if (!data.model) return LXW_NO_ERROR;
   const kinetics::KineticsModel& m = *data.model;
   FirstError status;
-  status(worksheet_set_column(ws, kKineticsResultsCol, kKineticsResultsCol, kKineticsLabelWidth,
+  status(worksheet_set_column(ws, kKineticsResults.col, kKineticsResults.col, kKineticsLabelWidth,
                               nullptr));
-  Cells cells(wb, ws, label, false, kKineticsResultsRow, kKineticsResultsCol);
-  cells.number("Ordre", m.order, "0", "");
-  cells.number("k", m.k, fourDigitsCode(m.k), kinetics::rateUnit(m.order));
+  Cells cells(wb, ws, label, false, kKineticsResults);
+  const std::string unit = kinetics::rateUnit(m.order);
+  cells.number(kKineticsOrder, "Ordre", m.order, "0", "");
+  if (core::usableUncertainty(m.uK)) {
+    const double expanded = 2.0 * *m.uK;
+    const Codes k = resultCodes(m.k, expanded);
+    cells.number(kKineticsK, "k", m.k, k.value, unit);
+    cells.number(kKineticsExpandedK, "U(k)", expanded, k.expanded, unit);
+    cells.note(kKineticsExpandedK, "U = 2u");
+    cells.number(kKineticsStandardK, "u(k)", *m.uK, standardCode(m.k, expanded, *m.uK), unit);
+  } else {
+    cells.number(kKineticsK, "k", m.k, fourDigitsCode(m.k), unit);
+    cells.text(kKineticsExpandedK, "U(k)", kNotCalculable);
+    cells.text(kKineticsStandardK, "u(k)", kNotCalculable);
+  }
   if (m.halfLifeFit)
-    cells.number("t½ (modèle)", *m.halfLifeFit, "0.00", "min");
+    cells.number(kKineticsHalfLifeFit, "t½ (modèle)", *m.halfLifeFit, "0.00", "min");
   else
-    cells.text("t½ (modèle)", kNotCalculable);
+    cells.text(kKineticsHalfLifeFit, "t½ (modèle)", kNotCalculable);
+  if (m.halfLifeFit && m.halfLifeExtrapolated()) cells.note(kKineticsHalfLifeFit, "extrapolé");
   if (m.halfLifePoints)
-    cells.number("t½ (points)", *m.halfLifePoints, "0.00", "min");
+    cells.number(kKineticsHalfLifePoints, "t½ (points)", *m.halfLifePoints, "0.00", "min");
   else
-    cells.text("t½ (points)", "non atteint");
+    cells.text(kKineticsHalfLifePoints, "t½ (points)", "non atteint");
+  cells.number(kKineticsLeftOut, "Écartées", static_cast<double>(m.leftOut), "0", "lectures");
+  if (m.leftOut > 0) {
+    const std::string floor = "sous A = " + core::fixedDecimals(m.noiseFloor, 3);
+    cells.note(kKineticsLeftOut, floor.c_str());
+  }
+  cells.remarks(kKineticsRemarks, m.remarks());
   status(cells.error());
   return status.error();
 }

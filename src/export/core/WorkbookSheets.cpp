@@ -111,14 +111,14 @@ void addBannerAndLogo(lxw_worksheet* ws, const Formats& f, lxw_col_t bannerEnd,
   }
 }
 
-void insertChart(lxw_worksheet* ws, lxw_chart* chart, lxw_row_t row, lxw_col_t col, int dx, int dy,
-                 int width, int height, Status& status) {
+void insertChart(lxw_worksheet* ws, lxw_chart* chart, const layout::ChartPlace& place,
+                 Status& status) {
   lxw_chart_options opt{};
-  opt.x_offset = dx;
-  opt.y_offset = dy;
-  opt.x_scale = width / kDefaultChartWidth;
-  opt.y_scale = height / kDefaultChartHeight;
-  status(worksheet_insert_chart_opt(ws, row, col, chart, &opt));
+  opt.x_offset = place.dx;
+  opt.y_offset = place.dy;
+  opt.x_scale = place.width / kDefaultChartWidth;
+  opt.y_scale = place.height / kDefaultChartHeight;
+  status(worksheet_insert_chart_opt(ws, place.row, place.col, chart, &opt));
 }
 
 lxw_chart* newChart(lxw_workbook* wb, uint8_t type, const char* title, Status& status) {
@@ -182,7 +182,7 @@ void addSpectrumSheet(lxw_workbook* wb, const Formats& f, const SpectrumSheet& d
   lxw_chart_fill plotFill{};
   plotFill.color = kGradientPlaceholder;
   chart_plotarea_set_fill(chart, &plotFill);
-  insertChart(ws, chart, 8, 1, 120, 10, 550, 550, status);  // B9
+  insertChart(ws, chart, {8, 1, 120, 10, 550, 550}, status);  // B9
 }
 
 // Three decimals show a typed concentration when it is a whole number of thousandths. In mol/L
@@ -265,7 +265,7 @@ void addLawSheet(lxw_workbook* wb, const Formats& f, const LawSheet& data,
   trendLine.color = kRed;
   trendLine.width = 2;
   chart_series_set_trendline_line(series, &trendLine);
-  insertChart(ws, chart, 9, 1, 50, 10, 640, 550, status);  // B10
+  insertChart(ws, chart, layout::kLawChart, status);
 }
 
 void addKineticsSheet(lxw_workbook* wb, const Formats& f, const KineticsSheet& data,
@@ -300,7 +300,7 @@ void addKineticsSheet(lxw_workbook* wb, const Formats& f, const KineticsSheet& d
   lxw_chart_line line{};
   line.color = kRed;
   chart_series_set_line(series, &line);
-  insertChart(ws, chart, 5, 4, 20, 10, 600, 500, status);  // E6
+  insertChart(ws, chart, layout::kKineticsChart, status);
 }
 
 }  // namespace

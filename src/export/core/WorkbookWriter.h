@@ -4,6 +4,7 @@
 #include <string>
 
 #include "export/core/WorkbookContent.h"
+#include "platform/DurableFile.h"
 
 namespace ocrelis::export_ {
 
@@ -16,10 +17,13 @@ enum class Replace { Allowed, Never };
 
 // Writes the workbook to `target` without ever leaving a partial file there: it is built in a
 // temporary file of the target's folder, patched, and renamed over the target only when every
-// step succeeded. On failure the temporary file is removed and an existing target keeps its
-// bytes. With Replace::Never an existing target is a failure.
+// step succeeded, flushed to the disk before the rename and the folder flushed after it. On
+// failure the temporary file is removed and an existing target keeps its bytes. With
+// Replace::Never an existing target is a failure. `steps` are the file system calls (a test
+// records them).
 WriteResult writeWorkbook(const WorkbookContent& content, const std::filesystem::path& target,
-                          Replace replace = Replace::Allowed);
+                          Replace replace = Replace::Allowed,
+                          platform::FileSteps& steps = platform::systemFileSteps());
 
 // The steps, for tests: the raw libxlsxwriter file (plot area in the placeholder colour) and
 // the gradient patch applied to it in place.

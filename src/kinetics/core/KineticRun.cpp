@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/AppState.h"
-#include "instrument/Protocol.h"
+#include "instrument/Instrument.h"
 #include "kinetics/core/Clock.h"
 #include "kinetics/core/TimeTexts.h"
 
@@ -80,19 +80,15 @@ void KineticRun::acquisition_cinetique() {
 
 bool KineticRun::mesures_cinetique() {
   core::KineticsState& s = m_state;
-  platform::InstrumentPort& port = m_port;
   s.mesure_en_cours = true;
   show(kMeasuringText);
   instrument::ExchangeError error;
-  if (!instrument::sendCommand(port, "absorbance", &error)) {
-    return fail(error.status == platform::PortStatus::Interrupted);
-  }
-  const auto numbers = instrument::readReplyNumbers(port, 1, &error);
-  if (!numbers) return fail(error.status == platform::PortStatus::Interrupted);
+  const auto reading = instrument::Instrument(m_port).absorbance(&error);
+  if (!reading) return fail(error.status == platform::PortStatus::Interrupted);
   if (m_abandoned.load()) return false;
 
   const int stamp = *s.temps + s.delai.value_or(0);
-  m_events.point(core::absorbanceFromReading(numbers->front()), stamp, stamp / 60.0);
+  m_events.point(core::absorbanceFromReading(*reading), stamp, stamp / 60.0);
   s.temps = *s.temps + s.intervalle.value_or(10);
   s.mesure_en_cours = false;
   m_events.redraw();

@@ -16,11 +16,6 @@ namespace ocrelis::kinetics {
 
 class Clock;
 
-// Measurements a run makes when nobody stops it: k·I ≤ 60·D for k = 0, 1, ...
-constexpr int measurementCount(int dureeMinutes, int intervalleSeconds) {
-  return 60 * dureeMinutes / intervalleSeconds + 1;
-}
-
 // What a run hands over, in the order it happens. Called on the worker thread; the receiver
 // posts each call to the GUI thread and must not block.
 class RunEvents {

@@ -1,10 +1,11 @@
 #include "measure/core/SpectrumMath.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <stdexcept>
 #include <system_error>
+
+#include "core/NumberTexts.h"
 
 namespace ocrelis::measure {
 
@@ -42,18 +43,9 @@ std::vector<double> sampleXs(double first, double last) {
 }
 
 std::string spectrumHoverText(double absorbance, double lambda) {
-  // to_chars is locale-independent: the decimal point stays a point whatever LC_NUMERIC
-  // the GUI toolkit installed.
-  char buffer[64];
-  std::string text = "A = " + core::threeDecimalsText(absorbance);
-  text += "\n\xCE\xBB = ";  // λ
   // nearbyint under the default rounding mode sends an exact half to the even neighbour.
-  const double rounded = std::nearbyint(lambda);
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::fixed, 0);
-  text.append(buffer, result.ptr);
-  text += " nm";
-  return text;
+  return "A = " + core::threeDecimalsText(absorbance) + "\n\xCE\xBB = " +  // λ
+         core::fixedDecimals(std::nearbyint(lambda), 0) + " nm";
 }
 
 }  // namespace ocrelis::measure

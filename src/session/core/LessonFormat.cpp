@@ -111,7 +111,9 @@ class In {
   core::Absorbance absorbance(const char* what) {
     const bool zeroed = flag(what);
     const double v = f64(what);
-    if (zeroed && v != 0.0) throw Refused(std::string("a replaced zero that is not 0 in ") + what);
+    // The bits, not the value: -0.0 would read as the zero and write back as +0.0.
+    if (zeroed && std::bit_cast<std::uint64_t>(v) != 0)
+      throw Refused(std::string("a replaced zero that is not 0 in ") + what);
     return zeroed ? core::Absorbance::zeroed() : core::Absorbance::measured(v);
   }
   // A count within `max` and within what the remaining bytes can hold.

@@ -4,47 +4,164 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <algorithm>
+#include <mutex>
+#include <optional>
+#include <vector>
 
-#include "session/core/DurableFile.h"
+#include "platform/DurableFile.h"
+#include "platform/ProcessAlive.h"
 
 namespace ocrelis::session {
 
 namespace {
 
 const QString kLockSuffix = QStringLiteral(".lock");
+const QString kTemporarySuffix = QStringLiteral(".tmp");
+// A lock file is a few short lines; anything longer is not one of ours.
+constexpr qint64 kMaxLockBytes = 4096;
 
 QString lockPath(const QString& file) { return file + kLockSuffix; }
 
+QString temporaryOf(const QString& file) {
+  return QString::fromStdString(platform::temporaryPathFor(file.toStdString()).string());
+}
+
+QByteArray lockLines(const LockHolder& holder) {
+  return QByteArray::number(holder.pid) + '\n' + QCoreApplication::applicationName().toUtf8() +
+         '\n' + holder.host.toUtf8() + '\n' + holder.machine + '\n';
+}
+
+std::optional<LockHolder> readHolder(const QString& lock) {
+  const QFileInfo info(lock);
+  if (info.isSymLink() || !info.isFile() || info.size() > kMaxLockBytes) return std::nullopt;
+  QFile f(lock);
+  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QList<QByteArray> lines = f.read(kMaxLockBytes).split('\n');
+  if (lines.size() < 3) return std::nullopt;
+  bool ok = false;
+  LockHolder holder;
+  holder.pid = lines[0].toLongLong(&ok);
+  if (!ok) return std::nullopt;
+  holder.host = QString::fromUtf8(lines[2]);
+  if (lines.size() > 3) holder.machine = lines[3];
+  return holder;
+}
+
+QDateTime modified(const QString& path) { return QFileInfo(path).lastModified().toUTC(); }
+
+// The locks this process holds, whichever SessionFiles took them: a lock with our pid on this
+// computer is a live one of ours only if it is here (two instances of the class in one process,
+// as in tests), else one that an instance before a reboot left.
+std::mutex& heldMutex() {
+  static std::mutex m;
+  return m;
+}
+std::set<QString>& heldHere() {
+  static std::set<QString> held;
+  return held;
+}
+void hold(const QString& lock) {
+  std::lock_guard guard(heldMutex());
+  heldHere().insert(QFileInfo(lock).absoluteFilePath());
+}
+void letGo(const QString& lock) {
+  std::lock_guard guard(heldMutex());
+  heldHere().erase(QFileInfo(lock).absoluteFilePath());
+}
+bool heldByThisProcess(const QString& lock) {
+  std::lock_guard guard(heldMutex());
+  return heldHere().count(QFileInfo(lock).absoluteFilePath()) != 0;
+}
+
+// Removes a lock this process holds.
+void removeLock(const QString& lock) {
+  QFile::remove(lock);
+  letGo(lock);
+}
+
 }  // namespace
 
-SessionFiles::SessionFiles(QString folder) : m_folder(std::move(folder)) {}
+LockHolder LockHolder::thisProcess() {
+  return {QCoreApplication::applicationPid(), QSysInfo::machineHostName(),
+          QSysInfo::machineUniqueId()};
+}
 
-SessionFiles::~SessionFiles() = default;
+SessionFiles::SessionFiles(QString folder, LockHolder me)
+    : m_folder(std::move(folder)), m_me(std::move(me)) {}
+
+SessionFiles::~SessionFiles() {
+  // The locks go with the instance; a lesson left behind is then free for the next one.
+  if (!m_ownFile.isEmpty()) removeLock(lockPath(m_ownFile));
+  for (const QString& file : m_adopted) removeLock(lockPath(file));
+}
 
 bool SessionFiles::isSessionFileName(const QString& name) {
   static const QRegularExpression pattern(QStringLiteral("^seance-[0-9]+-[0-9]+\\.ocrelis$"));
   return pattern.match(name).hasMatch();
 }
 
-std::unique_ptr<QLockFile> SessionFiles::lockFor(const QString& file) const {
-  auto lock = std::make_unique<QLockFile>(lockPath(file));
-  // Stale only when its owner is gone, however old: a lesson lasts hours.
-  lock->setStaleLockTime(0);
-  if (lock->tryLock(0)) return lock;
-  if (lock->error() != QLockFile::LockFailedError) return nullptr;
-  // After a reboot our own pid may be the one a dead instance wrote: the lock reads as alive,
-  // yet we never took it, so it is stale.
-  qint64 pid = 0;
-  QString host;
-  QString app;
-  if (lock->getLockInfo(&pid, &host, &app) && pid == QCoreApplication::applicationPid() &&
-      lock->removeStaleLockFile() && lock->tryLock(0)) {
-    return lock;
+QString SessionFiles::ownLock() const {
+  return m_ownFile.isEmpty() ? QString() : lockPath(m_ownFile);
+}
+
+bool SessionFiles::beat(const QString& lock, const LockHolder& holder) {
+  // Rewritten in place, never recreated: the lock is ours all along. A write, not a time set
+  // from our clock: the share stamps it with its own.
+  QFile f(lock);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly | QIODevice::Truncate)) return false;
+  const QByteArray lines = lockLines(holder);
+  return f.write(lines) == lines.size() && f.flush();
+}
+
+void SessionFiles::heartbeat() {
+  if (!m_ownFile.isEmpty()) beat(lockPath(m_ownFile), m_me);
+  for (const QString& file : m_adopted) beat(lockPath(file), m_me);
+}
+
+bool SessionFiles::take(const QString& lock) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    QFile f(lock);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      const QByteArray lines = lockLines(m_me);
+      if (f.write(lines) == lines.size() && f.flush()) {
+        hold(lock);
+        return true;
+      }
+      f.close();
+      QFile::remove(lock);
+      return false;
+    }
+    if (attempt > 0 || !QFileInfo::exists(lock) || !isStale(lock)) return false;
+    QFile::remove(lock);
   }
-  return nullptr;
+  return false;
+}
+
+QDateTime SessionFiles::shareNow() {
+  const QString own = ownLock();
+  if (!own.isEmpty() && beat(own, m_me)) return modified(own);
+  return QDateTime::currentDateTimeUtc();
+}
+
+bool SessionFiles::isStale(const QString& lock) {
+  if (const auto holder = readHolder(lock)) {
+    const bool thisComputer =
+        holder->host == m_me.host && (holder->machine.isEmpty() || holder->machine == m_me.machine);
+    if (thisComputer) {
+      // Our own pid, on this computer, in a lock this process never took: an instance from
+      // before a reboot had it.
+      if (holder->pid == m_me.pid) return !heldByThisProcess(lock);
+      if (!platform::processIsRunning(holder->pid)) return true;
+    }
+  }
+  // Whoever holds it, a lock whose heartbeat stopped is stale.
+  const QDateTime beaten = modified(lock);
+  if (!beaten.isValid()) return false;
+  const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(2 * kHeartbeatPeriod);
+  return beaten.msecsTo(shareNow()) > limit.count();
 }
 
 bool SessionFiles::claim(QString* reason) {
@@ -55,15 +172,27 @@ bool SessionFiles::claim(QString* reason) {
   const QDir dir(m_folder);
   for (int attempt = 0; attempt < 100; ++attempt) {
     const QString name = QStringLiteral("seance-%1-%2.ocrelis")
-                             .arg(QCoreApplication::applicationPid())
+                             .arg(m_me.pid)
                              .arg(QDateTime::currentMSecsSinceEpoch() + attempt);
     const QString file = dir.filePath(name);
     if (QFileInfo::exists(file) || QFileInfo::exists(lockPath(file))) continue;
-    auto lock = std::make_unique<QLockFile>(lockPath(file));
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0)) continue;
+    QFile lock(lockPath(file));
+    if (!lock.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+      if (lock.exists()) continue;
+      if (reason)
+        *reason = QStringLiteral("cannot take a lock in %1: %2").arg(m_folder, lock.errorString());
+      return false;
+    }
+    const QByteArray lines = lockLines(m_me);
+    if (lock.write(lines) != lines.size() || !lock.flush()) {
+      if (reason)
+        *reason = QStringLiteral("cannot write a lock in %1: %2").arg(m_folder, lock.errorString());
+      lock.close();
+      QFile::remove(lockPath(file));
+      return false;
+    }
     m_ownFile = file;
-    m_ownLock = std::move(lock);
+    hold(lockPath(file));
     return true;
   }
   if (reason) *reason = QStringLiteral("cannot take a lock in ") + m_folder;
@@ -72,12 +201,26 @@ bool SessionFiles::claim(QString* reason) {
 
 QStringList SessionFiles::adoptInterrupted() {
   const QDir dir(m_folder);
-  // Locks of instances that never wrote a lesson, once their owner is gone.
+  const QString own = QFileInfo(m_ownFile).absoluteFilePath();
+  // Locks of instances that never wrote a lesson, and the temporary files of writes cut short
+  // without a lesson behind them, once their holder is gone.
   for (const QString& name :
-       dir.entryList({QStringLiteral("seance-*.ocrelis.lock")}, QDir::Files)) {
-    const QString file = dir.filePath(name.chopped(kLockSuffix.size()));
-    if (file == m_ownFile || QFileInfo::exists(file)) continue;
-    if (auto lock = lockFor(file)) lock->unlock();  // unlock() removes the lock file
+       dir.entryList({QStringLiteral("seance-*.ocrelis.lock")}, QDir::Files | QDir::System)) {
+    const QString file = dir.absoluteFilePath(name.chopped(kLockSuffix.size()));
+    if (file == own || m_adopted.count(file) != 0 || QFileInfo::exists(file)) continue;
+    if (take(lockPath(file))) {
+      QFile::remove(temporaryOf(file));
+      removeLock(lockPath(file));
+    }
+  }
+  for (const QString& name :
+       dir.entryList({QStringLiteral("seance-*.ocrelis.tmp")}, QDir::Files | QDir::System)) {
+    const QString file = dir.absoluteFilePath(name.chopped(kTemporarySuffix.size()));
+    if (file == own || m_adopted.count(file) != 0 || QFileInfo::exists(file) ||
+        QFileInfo::exists(lockPath(file))) {
+      continue;
+    }
+    QFile::remove(dir.absoluteFilePath(name));
   }
   struct Found {
     QString file;
@@ -87,17 +230,16 @@ QStringList SessionFiles::adoptInterrupted() {
   for (const QFileInfo& info :
        dir.entryInfoList({QStringLiteral("seance-*.ocrelis")}, QDir::Files)) {
     const QString file = info.absoluteFilePath();
-    if (!isSessionFileName(info.fileName()) || file == QFileInfo(m_ownFile).absoluteFilePath() ||
-        m_adopted.count(file) != 0) {
+    if (!isSessionFileName(info.fileName()) || file == own || m_adopted.count(file) != 0) {
       continue;
     }
-    auto lock = lockFor(file);
-    if (!lock) continue;  // its instance is running
+    if (!take(lockPath(file))) continue;  // its instance is running
     // A write that the end cut short left its temporary file.
-    QFile::remove(QString::fromStdString(temporaryPathFor(file.toStdString()).string()));
-    m_adopted[file] = std::move(lock);
+    QFile::remove(temporaryOf(file));
+    m_adopted.insert(file);
     found.push_back({file, info.lastModified()});
   }
+  pruneSetAside(QDateTime::currentDateTime());
   std::sort(found.begin(), found.end(),
             [](const Found& a, const Found& b) { return a.modified > b.modified; });
   QStringList files;
@@ -105,10 +247,21 @@ QStringList SessionFiles::adoptInterrupted() {
   return files;
 }
 
+void SessionFiles::pruneSetAside(const QDateTime& now) {
+  QFileInfoList aside =
+      QDir(m_folder).entryInfoList({QStringLiteral("seance-interrompue-*.ocrelis"),
+                                    QStringLiteral("seance-illisible-*.ocrelis")},
+                                   QDir::Files, QDir::Time);  // newest first
+  const QDateTime oldest = now.addDays(-kKeptAsideDays);
+  for (qsizetype i = aside.size() - 1; i >= kKeptAside; --i) {
+    if (aside[i].lastModified() < oldest) QFile::remove(aside[i].absoluteFilePath());
+  }
+}
+
 void SessionFiles::release(const QString& file) {
   auto it = m_adopted.find(QFileInfo(file).absoluteFilePath());
   if (it == m_adopted.end()) return;
-  it->second->unlock();
+  removeLock(lockPath(*it));
   m_adopted.erase(it);
 }
 
@@ -137,9 +290,9 @@ void SessionFiles::discard(const QString& file) {
 void SessionFiles::removeOwn() {
   if (m_ownFile.isEmpty()) return;
   QFile::remove(m_ownFile);
-  QFile::remove(QString::fromStdString(temporaryPathFor(m_ownFile.toStdString()).string()));
-  if (m_ownLock) m_ownLock->unlock();
-  m_ownLock.reset();
+  QFile::remove(temporaryOf(m_ownFile));
+  removeLock(lockPath(m_ownFile));
+  m_ownFile.clear();
 }
 
 }  // namespace ocrelis::session
