@@ -8,9 +8,11 @@
 namespace ocrelis::app {
 
 std::string usageText() {
-  return "Usage: ocrelis [--scan | --simulate[=A|B] | --port DEVICE] [--help]\n"
+  return "Usage: ocrelis [--scan | --simulate[=A|B] | --port DEVICE] [--help] [FILE]\n"
          "\n"
          "Without an option, Ocrelis looks for the spectrophotometer among the serial ports.\n"
+         "FILE is a workbook (.xlsx or .ods) written by Ocrelis, opened as the lesson; a name\n"
+         "that starts with '-' is given after '--'.\n"
          "  --scan            look for the spectrophotometer among the serial ports (default)\n"
          "  --simulate[=A|B]  use the virtual instrument (model A: 8 wavelengths, the default;\n"
          "                    model B: 6 wavelengths), with its control window\n"
@@ -32,9 +34,25 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     cl.instrument = instrument;
     return true;
   };
+  bool optionsEnded = false;
+  const auto takeFile = [&](const std::string& a) {
+    if (!cl.file.empty()) {
+      if (error) *error = "one workbook at a time: '" + cl.file + "' and '" + a + "'";
+      return false;
+    }
+    cl.file = a;
+    return true;
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if (a == "--help" || a == "-h") {
+    if (optionsEnded || (!a.empty() && a[0] != '-')) {
+      if (a.empty() || !takeFile(a)) {
+        if (error && a.empty()) *error = "an empty file name";
+        return std::nullopt;
+      }
+    } else if (a == "--") {
+      optionsEnded = true;
+    } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else if (a == "--scan") {
       if (!choose(CommandLine::Instrument::Scan)) return std::nullopt;

@@ -11,13 +11,15 @@ class Dialogs;
 
 namespace ocrelis::app {
 
-// How the application reaches its instrument. With no option it scans the serial ports.
+// How the application reaches its instrument (with no option it scans the serial ports), and
+// the workbook to open as the lesson: `ocrelis [options] [FILE]`.
 struct CommandLine {
   enum class Instrument { Scan, Device, Simulate };
   Instrument instrument = Instrument::Scan;
   std::string device;  // --port DEVICE
   char model = 'A';    // --simulate=A|B
   bool help = false;
+  std::string file;  // a workbook (.xlsx, .ods); after "--" a name may start with "-"
 };
 
 // Parses the arguments after the program name. nullopt with a message for a bad command line.

@@ -66,7 +66,9 @@ bool SessionKeeper::start(const QString& folder) {
   m_watch->setInterval(kRetryPeriod);
   connect(m_watch, &QTimer::timeout, this, [this] { watch(); });
   m_watch->start();
-  if (makeWriter()) return true;
+  QString reason;
+  if (makeWriter(&reason)) return true;
+  std::cerr << "ocrelis: the lesson cannot be kept for now: " << reason.toStdString() << "\n";
   // Said once the event loop runs, over the window rather than before it.
   QTimer::singleShot(0, this, [this] { watch(); });
   return false;
@@ -76,13 +78,8 @@ void SessionKeeper::setRetryPeriod(std::chrono::milliseconds period) {
   if (m_watch) m_watch->setInterval(period);
 }
 
-bool SessionKeeper::makeWriter() {
-  QString reason;
-  if (!m_files->claimed() && !m_files->claim(&reason)) {
-    if (!m_told)
-      std::cerr << "ocrelis: the lesson cannot be kept: " << reason.toStdString() << "\n";
-    return false;
-  }
+bool SessionKeeper::makeWriter(QString* reason) {
+  if (!m_files->claimed() && !m_files->claim(reason)) return false;
   const QString lock = m_files->ownLock();
   const session::LockHolder me = session::LockHolder::thisProcess();
   m_writer = std::make_unique<session::SessionWriter>(
@@ -95,7 +92,7 @@ bool SessionKeeper::makeWriter() {
 void SessionKeeper::watch() {
   if (m_stopped || !m_files || m_app.window()->isDestroyed()) return;
   if (!m_writer) {
-    if (!makeWriter()) {
+    if (!makeWriter(nullptr)) {
       tell(QStringLiteral("le dossier %1 n'est pas utilisable")
                .arg(QDir::toNativeSeparators(m_files->folder())));
       return;

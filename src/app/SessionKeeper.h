@@ -70,7 +70,7 @@ class SessionKeeper : public QObject {
   void flush();
   // The retry timer: claim again, write again, tell, and let go of a lesson taken over.
   void watch();
-  bool makeWriter();
+  bool makeWriter(QString* reason);
   void tell(const QString& reason);
   session::Lesson snapshot() const;
   void restore(const session::Lesson& lesson);

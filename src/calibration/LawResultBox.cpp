@@ -35,7 +35,7 @@ void addLawResultBox(plot::Figure& figure, const LawPlot& plan, const LawStyle& 
                                         {plot::Corner::BottomRight, plot::Corner::TopLeft,
                                          plot::Corner::TopRight, plot::Corner::BottomLeft},
                                         obstacles);
-  figure.addTextBox(text, at, box);
+  plot::addResultBox(figure, text, at);
 }
 
 }  // namespace ocrelis::calibration

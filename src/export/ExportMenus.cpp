@@ -117,7 +117,7 @@ void ExportMenus::creation_excel() {
   const QString path = ui::chooseSaveFile(m_ctx.dialogs, &m_ctx.window, request);
   if (path.isEmpty()) return;
   WorkbookContent content = workbookFromState(m_ctx.state);
-  if (m_lessonSnapshot) content.lesson = m_lessonSnapshot();
+  content.lesson = m_lessonSnapshot ? m_lessonSnapshot() : lessonOfState(m_ctx.state);
   content.logoPath = m_ctx.pictures.path(QStringLiteral("logo.png")).toStdString();
   const WriteResult result = writeWorkbook(content, std::filesystem::path(path.toStdString()));
   if (!result.ok) m_ctx.dialogs.error(&m_ctx.window, QString(), kSaveError);
@@ -131,7 +131,7 @@ void ExportMenus::enregistrer_secours() {
                  .filePath(QStringLiteral("Ocrelis"));
   }
   WorkbookContent content = workbookFromState(m_ctx.state, true);
-  if (m_lessonSnapshot) content.lesson = m_lessonSnapshot();
+  content.lesson = m_lessonSnapshot ? m_lessonSnapshot() : lessonOfState(m_ctx.state);
   content.logoPath = m_ctx.pictures.path(QStringLiteral("logo.png")).toStdString();
   const RescueResult r =
       writeRescueWorkbook(content, folder.toStdString(), QDateTime::currentDateTime());

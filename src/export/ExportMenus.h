@@ -25,7 +25,7 @@ class ExportMenus : public QObject {
   // warning has been shown). Without one, the pairs are taken as last rebuilt.
   void setTableValidation(std::function<bool()> valide_tableau);
   // The lesson with the widgets' own texts, for the workbook's hidden sheet. Without one, the
-  // entries read as their concentrations.
+  // entries read as their concentrations (lessonOfState).
   void setLessonSnapshot(std::function<LessonRecord()> snapshot) {
     m_lessonSnapshot = std::move(snapshot);
   }

@@ -26,7 +26,7 @@ void addKineticsResultBox(plot::Figure& figure, const std::optional<KineticsMode
                                         {plot::Corner::TopRight, plot::Corner::BottomLeft,
                                          plot::Corner::BottomRight, plot::Corner::TopLeft},
                                         obstacles);
-  figure.addTextBox(text, at, box);
+  plot::addResultBox(figure, text, at);
   figure.render();
 }
 

@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include "plot/Figure.h"
+#include "plot/PlotCanvas.h"
+
 namespace ocrelis::plot {
 
 namespace {
@@ -27,6 +30,12 @@ void wrapInto(QStringList& out, QString text) {
 }
 
 }  // namespace
+
+void addResultBox(Figure& figure, const QString& text, QPointF figureFraction) {
+  figure.addTextBox(text, figureFraction, resultBoxStyle());
+  PlotCanvas& canvas = figure.canvas();
+  canvas.item(canvas.itemCount() - 1)->setLayer(QStringLiteral("legend"));
+}
 
 QString resultBoxText(const std::vector<std::string>& lines) {
   QStringList out;

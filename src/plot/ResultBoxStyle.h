@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 #include <QString>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ inline TextBoxStyle resultBoxStyle() {
   style.paddingPt = 6.0;
   return style;
 }
+
+class Figure;
+
+// Adds a result box to a drawn figure at `figureFraction`, above the plotted lines: a line the
+// box could not avoid passes under it, never through its text.
+void addResultBox(Figure& figure, const QString& text, QPointF figureFraction);
 
 // The lines of a result box as its text: a line too long for the box breaks after its last
 // " : ", and what is still too long into lines of about equal length.

@@ -36,12 +36,47 @@ TEST(CommandLine, ReadsTheInstrumentChoice) {
 }
 
 TEST(CommandLine, RefusesWhatItCannotUseWithAMessage) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--port"}, {"--port="}, {"--simulate=C"}, {"--simulate", "--port", "x"}, {"--scan", "--simulate"},
-      {"--frobnicate"}};
+  const std::vector<std::vector<std::string>> bad = {{"--port"},
+                                                     {"--port="},
+                                                     {"--simulate=C"},
+                                                     {"--simulate", "--port", "x"},
+                                                     {"--scan", "--simulate"},
+                                                     {"--frobnicate"}};
   for (const auto& args : bad) {
     std::string error;
     EXPECT_FALSE(parseCommandLine(args, &error).has_value()) << args.front();
+    EXPECT_FALSE(error.empty());
+  }
+}
+
+TEST(CommandLine, TakesOneWorkbookBesideTheOptions) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;
+    CommandLine::Instrument instrument;
+  };
+  const Case cases[] = {
+      {{"TP1.xlsx"}, "TP1.xlsx", CommandLine::Instrument::Scan},
+      {{"--simulate", "/home/prof/Séance 3.ods"},
+       "/home/prof/Séance 3.ods",
+       CommandLine::Instrument::Simulate},
+      {{"C:\\TP\\mesures.xlsx", "--port", "COM3"},
+       "C:\\TP\\mesures.xlsx",
+       CommandLine::Instrument::Device},
+      {{"--", "-groupe2.xlsx"}, "-groupe2.xlsx", CommandLine::Instrument::Scan},
+      {{"--scan"}, "", CommandLine::Instrument::Scan},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto cl = parseCommandLine(c.args, &error);
+    ASSERT_TRUE(cl.has_value()) << error;
+    EXPECT_EQ(cl->file, c.file);
+    EXPECT_EQ(cl->instrument, c.instrument);
+  }
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"a.xlsx", "b.xlsx"}, {""}, {"--", "a.xlsx", "b.ods"}}) {
+    std::string error;
+    EXPECT_FALSE(parseCommandLine(bad, &error).has_value());
     EXPECT_FALSE(error.empty());
   }
 }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <tuple>
 
 #include "calibration/Calibration.h"
@@ -215,13 +216,21 @@ TEST_P(FaultMatrix, WarnsRescuesEveryMeasurementAndEndsWithinTheLimit) {
   } else {
     // Exactly the points so far: none at the start, two in the middle.
     ASSERT_EQ(times.size(), phase == Phase::KineticsStart ? 0u : 2u);
-    const int sheet = 2;
-    for (std::size_t i = 0; i < times.size(); ++i) {
-      const std::string row = std::to_string(7 + i);
-      EXPECT_EQ(p.cell(sheet, "B" + row), std::to_string(times[i]));
-      EXPECT_EQ(p.cell(sheet, "C" + row), text(points[i]));
+    // Found by name: the hidden sheet "Ocrelis" follows the visible ones.
+    const std::vector<std::string> names = p.all("xl/workbook.xml", "<sheet name=\"([^\"]*)\"");
+    const auto kinetics = std::find(names.begin(), names.end(), "Cinétique");
+    if (times.empty()) {
+      EXPECT_EQ(kinetics, names.end()) << "a kinetics sheet without a point";
+    } else {
+      ASSERT_NE(kinetics, names.end());
+      const int sheet = static_cast<int>(kinetics - names.begin()) + 1;
+      for (std::size_t i = 0; i < times.size(); ++i) {
+        const std::string row = std::to_string(7 + i);
+        EXPECT_EQ(p.cell(sheet, "B" + row), std::to_string(times[i]));
+        EXPECT_EQ(p.cell(sheet, "C" + row), text(points[i]));
+      }
+      EXPECT_EQ(p.cell(sheet, "B" + std::to_string(7 + times.size())), "<none>");
     }
-    EXPECT_EQ(p.cell(sheet, "B" + std::to_string(7 + times.size())), "<none>");
   }
 
   // A clean end: the application's end is quick and lets go of the port.

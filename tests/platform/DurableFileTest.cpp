@@ -2,11 +2,11 @@
 
 #include <QTemporaryDir>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/DurableFile.h"
+#include "support/FileBytes.h"
 #include "support/RecordingFileSteps.h"
 
 namespace ocrelis::test {
@@ -14,20 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 TEST(DurableFile, ReplacesTheTargetAndLeavesNoTemporaryFile) {
   QTemporaryDir dir;
   const fs::path target = fs::path(dir.path().toStdString()) / "a.ocrelis";
   std::string reason;
   ASSERT_TRUE(platform::writeFileDurably(target, "first", &reason)) << reason;
   ASSERT_TRUE(platform::writeFileDurably(target, "second", &reason)) << reason;
-  EXPECT_EQ(readAll(target), "second");
+  EXPECT_EQ(fileBytes(target), "second");
   EXPECT_FALSE(fs::exists(platform::temporaryPathFor(target)));
 }
 
@@ -53,8 +46,8 @@ TEST(DurableFile, APlantedTemporaryFileNeitherRedirectsTheWriteNorGivesItsMode) 
   fs::create_symlink(elsewhere, platform::temporaryPathFor(target));
   std::string reason;
   ASSERT_TRUE(platform::writeFileDurably(target, "lesson", &reason)) << reason;
-  EXPECT_EQ(readAll(elsewhere), "not yours");
-  EXPECT_EQ(readAll(target), "lesson");
+  EXPECT_EQ(fileBytes(elsewhere), "not yours");
+  EXPECT_EQ(fileBytes(target), "lesson");
   EXPECT_FALSE(fs::is_symlink(target));
 
   // A world-writable leftover: the session file is the user's alone all the same.
@@ -101,12 +94,12 @@ TEST(DurableFile, AFileWrittenElsewhereIsFlushedBeforeItIsRenamedNeverOverAnothe
                                              "rename w.tmp w.xlsx",
                                              "flush folder " + folder.filename().string()};
   EXPECT_EQ(steps.calls, expected);
-  EXPECT_EQ(readAll(folder / "w.xlsx"), "package");
+  EXPECT_EQ(fileBytes(folder / "w.xlsx"), "package");
 
   std::ofstream(folder / "v.tmp") << "another";
   EXPECT_FALSE(platform::commitFileDurably(folder / "v.tmp", folder / "w.xlsx", false, &reason));
   EXPECT_NE(reason.find("renaming"), std::string::npos) << reason;
-  EXPECT_EQ(readAll(folder / "w.xlsx"), "package");
+  EXPECT_EQ(fileBytes(folder / "w.xlsx"), "package");
   EXPECT_FALSE(fs::exists(folder / "v.tmp"));
 }
 

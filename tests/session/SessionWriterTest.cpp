@@ -4,7 +4,6 @@
 #include <atomic>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -12,19 +11,13 @@
 #include "session/LessonFixture.h"
 #include "session/core/LessonFormat.h"
 #include "session/core/SessionWriter.h"
+#include "support/FileBytes.h"
 
 namespace ocrelis::test {
 namespace {
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 TEST(SessionWriter, WritesTheNewestLessonAndCoalescesThoseHandedOverMeanwhile) {
   QTemporaryDir dir;
@@ -47,7 +40,7 @@ TEST(SessionWriter, WritesTheNewestLessonAndCoalescesThoseHandedOverMeanwhile) {
   go = true;
   writer.finish();
   EXPECT_EQ(calls.load(), 2);
-  const auto read = session::decodeLesson(readAll(target));
+  const auto read = session::decodeLesson(fileBytes(target));
   ASSERT_TRUE(read.lesson) << read.reason;
   EXPECT_EQ(*read.lesson, lesson);
 }
@@ -119,7 +112,7 @@ TEST(SessionWriter, AnEndOnAHungShareLeavesWithoutTheWriteUnderWay) {
     while (calls->load() < 2) std::this_thread::sleep_for(1ms);
     EXPECT_FALSE(writer.finishWithin(50ms));
   }  // its destructor does not wait either
-  const auto read = session::decodeLesson(readAll(target));
+  const auto read = session::decodeLesson(fileBytes(target));
   ASSERT_TRUE(read.lesson) << read.reason;
   EXPECT_EQ(*read.lesson, first);
   *hung = false;  // the thread let go ends by itself

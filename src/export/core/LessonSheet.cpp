@@ -52,8 +52,8 @@ class ColumnReader {
     for (int col = 0; col < 256; ++col) {
       const Cell* c = cells.at(0, col);
       if (!c || c->kind != Cell::Kind::Text) continue;
-      for (const LessonItemSpec& spec : kLessonItems) {
-        if (c->text == spec.label) m_columns.try_emplace(spec.item, col);
+      for (const LessonItemColumn& column : kLessonItems) {
+        if (c->text == column.label) m_columns.try_emplace(column.item, col);
       }
     }
   }
@@ -107,10 +107,10 @@ class ColumnReader {
                      " de la feuille « Ocrelis » ne contient pas " + want};
   }
   [[noreturn]] static void missing(LessonItem item) {
-    for (const LessonItemSpec& spec : kLessonItems) {
-      if (spec.item == item)
-        throw Unreadable{std::string("la feuille « Ocrelis » n'a plus sa colonne « ") + spec.label +
-                         " »"};
+    for (const LessonItemColumn& column : kLessonItems) {
+      if (column.item == item)
+        throw Unreadable{std::string("la feuille « Ocrelis » n'a plus sa colonne « ") +
+                         column.label + " »"};
     }
     throw Unreadable{"la feuille « Ocrelis » est incomplète"};
   }

@@ -48,12 +48,12 @@ enum class LessonItem {
   KineticsAbsorbances,
 };
 
-struct LessonItemSpec {
+struct LessonItemColumn {
   LessonItem item;
   const char* label;
 };
 
-inline constexpr std::array<LessonItemSpec, 20> kLessonItems = {{
+inline constexpr std::array<LessonItemColumn, 20> kLessonItems = {{
     {LessonItem::Version, "Classeur de séance Ocrelis, version"},
     {LessonItem::ModelWavelengths, "Longueurs d'onde de l'instrument (nm)"},
     {LessonItem::SelectedWavelength, "Longueur d'onde choisie"},

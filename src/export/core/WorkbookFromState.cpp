@@ -34,13 +34,16 @@ WorkbookContent workbookFromState(const core::AppState& state, bool rescue) {
         state.liste_temps, state.liste_absorbance_cinetique,
         kinetics::kineticsModel(state.liste_temps_min, state.liste_absorbance_cinetique)};
   }
-  content.lesson = lessonRecordFromState(state);
-  // Without the widgets' texts the entries read as their concentrations.
-  for (std::size_t i = 0; i < content.lesson->saisies.size(); ++i) {
-    if (const auto& c = state.concentrations[i])
-      content.lesson->saisies[i] = core::plainNumberText(*c);
-  }
   return content;
+}
+
+LessonRecord lessonOfState(const core::AppState& state) {
+  LessonRecord lesson = lessonRecordFromState(state);
+  // Without the widgets' texts the entries read as their concentrations.
+  for (std::size_t i = 0; i < lesson.saisies.size(); ++i) {
+    if (const auto& c = state.concentrations[i]) lesson.saisies[i] = core::plainNumberText(*c);
+  }
+  return lesson;
 }
 
 WorkbookContent workbookFromLesson(const LessonRecord& lesson) {
