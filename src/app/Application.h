@@ -105,6 +105,12 @@ class Application : public QObject {
   // Application end: every worker stops, then the port closes. Idempotent.
   void end();
 
+  // The lesson in the state was replaced (a restore): every screen redraws what it shows of
+  // it. False when the spectrum cannot be drawn (its data are kept).
+  bool showLesson();
+  // A status line in the information bar.
+  void showStatus(const QString& text);
+
   core::AppState& state() { return m_state; }
   ui::MainWindow* window() const { return m_window.get(); }
   ui::MainMenu* menu() const { return m_menu; }
