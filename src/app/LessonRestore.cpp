@@ -94,6 +94,15 @@ void LessonRestore::modelKnown() {
   m_changed();
 }
 
+void LessonRestore::addWaiting(session::Lesson& lesson) const {
+  if (!m_pending || !lesson.liste_longueurs_onde.empty()) return;
+  lesson.liste_longueurs_onde = m_pending->liste_longueurs_onde;
+  if (lesson.longueur_onde_selection.empty()) {
+    lesson.longueur_onde_selection = m_pending->longueur_onde_selection;
+  }
+  lesson.liste_absorbances_spectre = m_pending->liste_absorbances_spectre;
+}
+
 void LessonRestore::sayWavelengthDifference() {
   const std::string& chosen = m_app.state().longueur_onde_selection;
   if (m_lessonWavelength.empty() || chosen.empty() || chosen == m_lessonWavelength ||

@@ -29,6 +29,10 @@ class LessonRestore : public QObject {
   void open(const session::Lesson& lesson, const QString& fileName);
   // The instrument reported its model: a waiting spectrum is kept if the models agree.
   void modelKnown();
+  // The lesson as the session file must keep it: while the instrument's model is not known,
+  // a waiting lesson's wavelengths, selected wavelength and spectrum, which the state does
+  // not hold yet (an end meanwhile must not lose them).
+  void addWaiting(session::Lesson& lesson) const;
   // After a change: tells once about a chosen wavelength other than the lesson's.
   void sayWavelengthDifference();
   // The same once the event loop is back (the handler that changed it has drawn its screen).

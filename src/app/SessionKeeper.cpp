@@ -139,6 +139,7 @@ void SessionKeeper::flush() {
 
 session::Lesson SessionKeeper::snapshot() const {
   session::Lesson lesson = currentLesson(m_app);
+  m_app.lessonRestore().addWaiting(lesson);
   lesson.savedAtMs = QDateTime::currentMSecsSinceEpoch();
   return lesson;
 }

@@ -64,7 +64,8 @@ bool WorkbookOpening::open(const QString& path) {
     tell(QStringLiteral("error"), QString::fromStdString(opened.message), false);
     return false;
   }
-  const session::Lesson current = currentLesson(m_app);
+  session::Lesson current = currentLesson(m_app);
+  m_app.lessonRestore().addWaiting(current);
   if (session::contentsOf(current).any()) {
     const QString question =
         QStringLiteral(

@@ -445,6 +445,30 @@ TEST_F(WorkbookOpeningTest, AFileGivenAtStartWaitsForTheModelAndSetsTheInterrupt
   EXPECT_EQ(ownRead.lesson->liste_concentrations, given.liste_concentrations);
 }
 
+TEST_F(WorkbookOpeningTest, BeforeTheInstrumentIsFoundTheSessionFileKeepsTheWaitingSpectrum) {
+  session::Lesson given = calibrationLesson();
+  given.liste_absorbances_spectre.assign(8, Absorbance::measured(0.25));
+  m_app = std::make_unique<app::Application>(dialogs);
+  app::StartOptions options;
+  options.show = false;
+  options.sessionFolder = sessionFolder();
+  QString error;
+  ASSERT_TRUE(m_app->startUp(options, &error)) << error.toStdString();
+  ASSERT_TRUE(m_app->opening().openAtStart(workbook(given, "donne.xlsx")));
+  EXPECT_TRUE(m_app->state().liste_absorbances_spectre.empty());
+  // No instrument: an end now must not lose what the state does not show yet.
+  ASSERT_TRUE(waitFor([&] { return m_app->session()->settled(); }));
+  m_app->end();
+  QFile own(m_app->session()->sessionFile());
+  ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+  const auto read = session::decodeLesson(own.readAll().toStdString());
+  ASSERT_TRUE(read.lesson) << read.reason;
+  EXPECT_EQ(read.lesson->liste_longueurs_onde, given.liste_longueurs_onde);
+  EXPECT_EQ(read.lesson->longueur_onde_selection, "480 nm");
+  EXPECT_EQ(read.lesson->liste_absorbances_spectre, given.liste_absorbances_spectre);
+  EXPECT_EQ(read.lesson->liste_concentrations, given.liste_concentrations);
+}
+
 TEST_F(WorkbookOpeningTest, ABadFileGivenAtStartIsToldOnceTheWindowIsUpAndTheOfferStillComes) {
   ASSERT_TRUE(QDir().mkpath(sessionFolder()));
   {
