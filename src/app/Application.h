@@ -127,8 +127,6 @@ class Application : public QObject {
   core::AppState& state() { return m_state; }
   ui::MainWindow* window() const { return m_window.get(); }
   ui::MainMenu* menu() const { return m_menu; }
-  const ui::Look& look() const { return *m_look; }
-  const ui::Pictures& pictures() const { return *m_pictures; }
   ui::Dialogs& dialogs() const { return m_dialogs; }
   ui::InstrumentExchange& exchange() const { return *m_exchange; }
   measure::Zero& zero() const { return *m_zero; }
