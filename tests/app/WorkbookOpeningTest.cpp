@@ -28,15 +28,14 @@
 #include "export/ExportMenus.h"
 #include "export/Package.h"
 #include "export/core/WorkbookFromState.h"
+#include "export/core/WorkbookReader.h"
 #include "export/core/WorkbookWriter.h"
 #include "kinetics/KineticsScreen.h"
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
 #include "session/LessonFixture.h"
 #include "session/core/LessonFormat.h"
-#include "simulator/VirtualInstrument.h"
-#include "simulator/VirtualInstrumentPort.h"
-#include "simulator/VirtualPortLister.h"
+#include "support/InstantInstrument.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WaitUntil.h"
 #include "ui/ImageButton.h"
@@ -87,17 +86,9 @@ class WorkbookOpeningTest : public testing::Test {
   // The application on the in-memory instrument of `model`, its window shown offscreen;
   // `beforeLink` runs between the start-up and the link's start (as the command line does).
   void start(char model, const std::function<void()>& beforeLink = {}, bool session = false) {
-    simulator::VirtualInstrument::Config config;
-    config.modelByte = model;
-    config.timing = simulator::FirmwareTiming::instant();
-    m_instrument = std::make_shared<simulator::VirtualInstrument>(config);
     m_app = std::make_unique<app::Application>(dialogs);
-    m_app->state().port_serie = std::make_unique<simulator::VirtualInstrumentPort>(m_instrument);
-    m_lister = std::make_unique<simulator::VirtualPortLister>(m_instrument);
-    app::StartOptions options;
-    options.screenWidth = 1920;
-    options.screenHeight = 1080;
-    options.pixelsPerInch = 96;
+    m_lister = plugInstantInstrument(*m_app, model);
+    app::StartOptions options = desktopStartOptions();
     if (session) options.sessionFolder = sessionFolder();
     QString error;
     ASSERT_TRUE(m_app->startUp(options, &error)) << error.toStdString();
@@ -150,7 +141,6 @@ class WorkbookOpeningTest : public testing::Test {
 
   QTemporaryDir m_dir;
   ScriptedDialogs dialogs;
-  std::shared_ptr<simulator::VirtualInstrument> m_instrument;
   std::unique_ptr<simulator::VirtualPortLister> m_lister;
   std::unique_ptr<app::Application> m_app;
 };
@@ -366,6 +356,23 @@ TEST_F(WorkbookOpeningTest, AFileDroppedOnTheWindowOpensAndSeveralFilesAreNotTak
   EXPECT_EQ(m_app->state().lesson(), opened(calibrationLesson()));
   EXPECT_TRUE(m_app->calibration().table().entry(0)->text() == "1");
   EXPECT_TRUE(dialogs.calls.empty());
+}
+
+TEST_F(WorkbookOpeningTest, WhatASpreadsheetsEditsDroppedIsToldOnceTheLessonIsOpen) {
+  ASSERT_NO_FATAL_FAILURE(start('A'));
+  // Saved and edited by openpyxl (scripts/make-workbook-fixtures); the tests run from the
+  // repository's root.
+  const QString path = QStringLiteral("tests/export/fixtures/lecon-openpyxl-modifiee.xlsx");
+  const export_::WorkbookOpened read = export_::openLessonWorkbook(path.toStdString());
+  ASSERT_TRUE(read.lesson) << read.message;
+  ASSERT_FALSE(read.notices.empty());
+  EXPECT_TRUE(m_app->opening().open(path));
+  ASSERT_EQ(kinds(), std::vector<QString>{"information"});
+  QString expected = QStringLiteral("Le classeur « lecon-openpyxl-modifiee.xlsx » est ouvert.");
+  for (const std::string& notice : read.notices)
+    expected += "\n\n" + QString::fromStdString(notice);
+  EXPECT_EQ(dialogs.calls[0].text, expected);
+  EXPECT_EQ(m_app->state().liste_concentrations, read.lesson->liste_concentrations);
 }
 
 TEST_F(WorkbookOpeningTest, AnotherModelKeepsTheCalibrationAsARecordAndAsksForNewStandards) {
