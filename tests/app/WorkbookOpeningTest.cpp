@@ -291,6 +291,9 @@ TEST_F(WorkbookOpeningTest, WhileTheInstrumentIsBusyOpeningIsRefusedAndNothingMi
   EXPECT_TRUE(m_app->opening().open(path));
   EXPECT_EQ(m_app->state().liste_concentrations, (std::vector<double>{1.0, 2.5}));
   EXPECT_TRUE(m_app->state().liste_absorbance_cinetique.empty());
+  // The kinetics screen is entered again: the old run's graph went with it.
+  EXPECT_TRUE(m_app->kinetics().isShown());
+  EXPECT_FALSE(m_app->window()->kineticsPanel()->isVisible());
 }
 
 TEST_F(WorkbookOpeningTest, EachBadFileGetsOneMessageNamingItAndTheLessonStaysAsItWas) {
