@@ -61,7 +61,7 @@ bool WorkbookOpening::open(const QString& path) {
   const export_::WorkbookOpened opened =
       export_::openLessonWorkbook(std::filesystem::path(path.toStdString()));
   if (!opened.lesson) {
-    tell(QStringLiteral("error"), QString::fromStdString(opened.message), false);
+    tell(Kind::Error, QString::fromStdString(opened.message), false);
     return false;
   }
   session::Lesson current = currentLesson(m_app);
@@ -84,7 +84,7 @@ bool WorkbookOpening::openAtStart(const QString& path) {
   const export_::WorkbookOpened opened =
       export_::openLessonWorkbook(std::filesystem::path(path.toStdString()));
   if (!opened.lesson) {
-    tell(QStringLiteral("error"), QString::fromStdString(opened.message), true);
+    tell(Kind::Error, QString::fromStdString(opened.message), true);
     return false;
   }
   take(path, opened, true);
@@ -101,14 +101,14 @@ void WorkbookOpening::take(const QString& path, const export_::WorkbookOpened& o
   if (opened.notices.empty()) return;
   QString text = QStringLiteral("Le classeur « %1 » est ouvert.").arg(name);
   for (const std::string& notice : opened.notices) text += "\n\n" + QString::fromStdString(notice);
-  tell(QStringLiteral("information"), text, atStart);
+  tell(Kind::Information, text, atStart);
 }
 
-void WorkbookOpening::tell(const QString& kind, const QString& text, bool later) {
+void WorkbookOpening::tell(Kind kind, const QString& text, bool later) {
   const auto show = [this, kind, text] {
     if (m_app.window()->isDestroyed()) return;
     if (m_link) m_link->stepAside(true);
-    if (kind == QLatin1String("error")) {
+    if (kind == Kind::Error) {
       m_app.dialogs().error(m_app.window(), kTitle, text);
     } else {
       m_app.dialogs().information(m_app.window(), kTitle, text);

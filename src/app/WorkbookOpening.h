@@ -42,8 +42,9 @@ class WorkbookOpening : public QObject {
  private:
   bool refusedWhileBusy();
   void take(const QString& path, const export_::WorkbookOpened& opened, bool atStart);
+  enum class Kind { Error, Information };
   // A message over the link's notices, now or once the main loop runs.
-  void tell(const QString& kind, const QString& text, bool later);
+  void tell(Kind kind, const QString& text, bool later);
 
   Application& m_app;
   LinkSupervisor* m_link = nullptr;
