@@ -61,14 +61,15 @@ class ExportMenusTest : public AppFixture {
   QTemporaryDir m_dir;
 };
 
-TEST_F(ExportMenusTest, ThreeMenusOfTwoEntriesWithoutTearOff) {
+TEST_F(ExportMenusTest, ThreeMenusWithoutTearOffTheTwoExportsFirstThenOpening) {
   for (const char* name : {"menu_spectre", "menu_context_loi", "menu_context_cinetique"}) {
     QMenu* m = menu(name);
     ASSERT_NE(m, nullptr) << name;
     EXPECT_FALSE(m->isTearOffEnabled());
-    ASSERT_EQ(m->actions().size(), 2);
+    ASSERT_GE(m->actions().size(), 3);
     EXPECT_EQ(m->actions()[0]->text(), "Vers le presse-papiers");
     EXPECT_EQ(m->actions()[1]->text(), "Vers Excel");
+    EXPECT_EQ(m->actions()[2]->text(), "Ouvrir un classeur…");
   }
 }
 
