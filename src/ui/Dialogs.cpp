@@ -25,6 +25,11 @@ void QtDialogs::information(QWidget* parent, const QString& title, const QString
 
 QString Dialogs::openFile(QWidget*, const OpenFileRequest&) { return {}; }
 
+QStringList Dialogs::openFiles(QWidget* parent, const OpenFileRequest& request) {
+  const QString one = openFile(parent, request);
+  return one.isEmpty() ? QStringList() : QStringList{one};
+}
+
 QString QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request) {
   QStringList filters;
   for (const auto& type : request.types) filters << nameFilter(type);
@@ -44,15 +49,29 @@ QString QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request) {
                               request.defaultExtension);
 }
 
-QString QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request) {
+namespace {
+
+QStringList chooseFilesToOpen(QWidget* parent, const Dialogs::OpenFileRequest& request,
+                              QFileDialog::FileMode mode) {
   QStringList filters;
   for (const auto& type : request.types) filters << nameFilter(type);
   QFileDialog dialog(parent, request.title, request.initialFolder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setFileMode(mode);
   dialog.setNameFilters(filters);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
+}
+
+}  // namespace
+
+QString QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request) {
+  const QStringList files = chooseFilesToOpen(parent, request, QFileDialog::ExistingFile);
+  return files.isEmpty() ? QString() : files.constFirst();
+}
+
+QStringList QtDialogs::openFiles(QWidget* parent, const OpenFileRequest& request) {
+  return chooseFilesToOpen(parent, request, QFileDialog::ExistingFiles);
 }
 
 QString chooseSaveFile(Dialogs& dialogs, QWidget* parent, Dialogs::SaveFileRequest request) {

@@ -40,6 +40,9 @@ class Dialogs {
   // The chosen existing file, or an empty string when the user cancels. A double that never
   // opens a file need not answer.
   virtual QString openFile(QWidget* parent, const OpenFileRequest& request);
+  // The chosen existing files, several at once; none when the user cancels. By default the
+  // one file of openFile.
+  virtual QStringList openFiles(QWidget* parent, const OpenFileRequest& request);
 };
 
 // QMessageBox and QFileDialog.
@@ -51,6 +54,7 @@ class QtDialogs final : public Dialogs {
   void information(QWidget* parent, const QString& title, const QString& text) override;
   QString saveFile(QWidget* parent, const SaveFileRequest& request) override;
   QString openFile(QWidget* parent, const OpenFileRequest& request) override;
+  QStringList openFiles(QWidget* parent, const OpenFileRequest& request) override;
 };
 
 // The save dialog, then, when the file it gives exists, one question before replacing it: "Non"
