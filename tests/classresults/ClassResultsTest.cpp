@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "classresults/core/ClassClipboard.h"
 #include "classresults/core/ClassRows.h"
 #include "classresults/core/ClassStatistics.h"
 #include "classresults/core/GroupFileReader.h"
@@ -388,6 +389,55 @@ TEST(ClassRows, FilesAreReadAsOutsideInputAndSortedIntoOursNotOursAndUnreadable)
   EXPECT_EQ(r.rows.rows[2].status, RowStatus::Unreadable);
   EXPECT_EQ(r.rows.rows[3].remarkText(), "illisible : le fichier n'existe pas");
   EXPECT_EQ(classresults::groupNameOf("/home/prof/TP groupe 3.xlsx"), "TP groupe 3");
+}
+
+TEST(ClassClipboard, OneLineAGroupWithDecimalCommasThenTheClassLines) {
+  GroupFile notOurs;
+  notOurs.group = "tab\tleur 1.2";
+  notOurs.ours = false;
+  std::vector<GroupFile> files = {file("G1", lesson(1e5, 0.5, "mol/L", "630 nm", 2)),
+                                  file("G2", lesson(1e5, 0.52, "mol/L", "630 nm", 1)), notOurs};
+  const auto r = classresults::classResult(files, classresults::Reference{5.1e-6, "mol/L"});
+  const std::string text = classresults::classClipboardText(r);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(text.substr(at, nl - at));
+  ASSERT_EQ(lines.size(), 1u + 3u + 7u);
+  EXPECT_EQ(lines[0],
+            "groupe\tcompté\tlongueur d'onde\tunité\tétalons\tk (L/mol)\tU(k)\tR²\tC_X (mol/L)\t"
+            "U(C_X)\tz\tremarque");
+  for (const std::string& line : lines) {
+    if (line.rfind("n\t", 0) == 0) break;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 11) << line;
+  }
+  EXPECT_EQ(lines[3], "tab leur 1.2\tnon\t\t\t0\t\t\t\t\t\t\tce n'est pas un classeur d'Ocrelis");
+  // Each number reads back, with its comma, as the value computed.
+  const auto fieldOf = [](const std::string& line, int index) {
+    std::size_t at = 0;
+    for (int i = 0; i < index; ++i) at = line.find('\t', at) + 1;
+    std::string f = line.substr(at, line.find('\t', at) - at);
+    EXPECT_EQ(f.find('.'), std::string::npos) << f;
+    std::replace(f.begin(), f.end(), ',', '.');
+    return std::stod(f);
+  };
+  const auto& g1 = r.rows.rows[0];
+  EXPECT_EQ(lines[1].substr(0, 21), "G1\toui\t630 nm\tmol/L\t5");
+  EXPECT_DOUBLE_EQ(fieldOf(lines[1], 5), g1.result->k);
+  EXPECT_DOUBLE_EQ(fieldOf(lines[1], 6), *g1.result->expandedK());
+  EXPECT_DOUBLE_EQ(fieldOf(lines[1], 8), g1.x()->concentration);
+  EXPECT_DOUBLE_EQ(fieldOf(lines[1], 9), *g1.x()->expanded());
+  EXPECT_DOUBLE_EQ(fieldOf(lines[1], 10), *g1.z);
+  EXPECT_EQ(lines[4], "n\t2");
+  EXPECT_DOUBLE_EQ(fieldOf(lines[5], 1), r.cx.mean);
+  EXPECT_DOUBLE_EQ(fieldOf(lines[6], 1), *r.cx.s);
+  EXPECT_DOUBLE_EQ(fieldOf(lines[7], 1), *r.cx.u);
+  EXPECT_DOUBLE_EQ(fieldOf(lines[8], 1), 2.0 * *r.cx.u);
+  EXPECT_DOUBLE_EQ(fieldOf(lines[9], 1), 5.1e-6);
+  EXPECT_DOUBLE_EQ(fieldOf(lines[10], 1), *r.zMean);
+  // Without a reference no z line.
+  EXPECT_EQ(classresults::classClipboardText(classresults::classResult(files, std::nullopt))
+                .find("\nz\t"),
+            std::string::npos);
 }
 
 TEST(GroupFileReader, ReadsOffTheCallersThreadInTheOrderAddedAndStopsWhenDestroyed) {
