@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/ClassResultsLauncher.h"
 #include "app/CommandLine.h"
 #include "app/DataFolders.h"
 #include "app/LinkSupervisor.h"
@@ -183,6 +184,9 @@ void Application::buildScreens() {
   m_exports = std::make_unique<export_::ExportMenus>(context);
   m_exports->setTableValidation([this] { return m_calibration->table().valide_tableau(); });
   m_exports->setLessonSnapshot([this] { return currentLesson(*this); });
+  auto* classResults = new ClassResultsLauncher(m_dialogs, this);
+  m_exports->addClassResultsEntry([classResults] { classResults->open(); });
+  addStopper([classResults] { classResults->close(); });
   // After the kinetic run's stopper: its last point is in the lesson written at the end.
   if (m_session) addStopper([this] { m_session->stop(); });
 }
@@ -281,6 +285,11 @@ int runApplication(int argc, char** argv) {
   if (cl->help) {
     std::cout << usageText();
     return 0;
+  }
+  if (cl->classe) {
+    QStringList paths;
+    for (const std::string& f : cl->files) paths << QString::fromStdString(f);
+    return runClassResultsAlone(paths, dialogs);
   }
 
   Application app(dialogs);

@@ -29,6 +29,8 @@ class ExportMenus : public QObject {
   void setLessonSnapshot(std::function<LessonRecord()> snapshot) {
     m_lessonSnapshot = std::move(snapshot);
   }
+  // Adds "Résultats de la classe…" to the law screen's menu, after the entries it has.
+  void addClassResultsEntry(std::function<void()> open);
   // Where the rescue workbook goes; the documents folder's "Ocrelis" by default.
   void setRescueFolder(const QString& folder) { m_rescueFolder = folder; }
 

@@ -1,5 +1,6 @@
 #include "ui/Dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -83,6 +84,27 @@ QString chooseSaveFile(Dialogs& dialogs, QWidget* parent, Dialogs::SaveFileReque
     request.initialFolder = chosen.absolutePath();
     request.initialName = chosen.fileName();
   }
+}
+
+QString saveFailedText() {
+  return QStringLiteral(
+      "Enregistrement impossible !\n\n  - Le fichier est peut-être déjà ouvert ?\n"
+      "  - Avez-vous les droits d'accès ?");
+}
+
+Dialogs::SaveFileRequest pictureSaveRequest(const QString& initialName) {
+  Dialogs::SaveFileRequest request;
+  request.title = QStringLiteral("Enregistrer sous...");
+  // Where there is no c: drive, the user's home folder stands in for it.
+  request.initialFolder =
+      QDir(QStringLiteral("c:/")).exists() ? QStringLiteral("c:/") : QDir::homePath();
+  request.initialName = initialName;
+  request.types = {{QStringLiteral("PNG"), QStringLiteral(".png")},
+                   {QStringLiteral("JPEG"), QStringLiteral(".jpg")},
+                   {QStringLiteral("SVG"), QStringLiteral(".svg")},
+                   {QStringLiteral("All"), QStringLiteral("*")}};
+  request.defaultExtension = QStringLiteral(".png");
+  return request;
 }
 
 QString replaceQuestion(const QString& path) {

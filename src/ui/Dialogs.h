@@ -62,6 +62,13 @@ class QtDialogs final : public Dialogs {
 // extension included, so a name typed without extension never replaces a file unasked.
 QString chooseSaveFile(Dialogs& dialogs, QWidget* parent, Dialogs::SaveFileRequest request);
 
+// What a failed save says: "Enregistrement impossible !" and the two likely causes.
+QString saveFailedText();
+
+// The request of a graph's picture ("Enregistrer sous...", PNG, JPEG, SVG, All; .png by
+// default), from the home folder where there is no c: drive.
+Dialogs::SaveFileRequest pictureSaveRequest(const QString& initialName);
+
 // "Le fichier « TP1.xlsx » existe déjà.\nVoulez-vous le remplacer ?"
 QString replaceQuestion(const QString& path);
 

@@ -81,6 +81,38 @@ TEST(CommandLine, TakesOneWorkbookBesideTheOptions) {
   }
 }
 
+TEST(CommandLine, ClasseTakesAnyNumberOfWorkbooksAndNoInstrument) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {{"--classe"}, {}},
+      {{"--classe", "g1.xlsx", "g2.ods", "/home/prof/TP 3"},
+       {"g1.xlsx", "g2.ods", "/home/prof/TP 3"}},
+      {{"g1.xlsx", "g2.xlsx", "--classe"}, {"g1.xlsx", "g2.xlsx"}},
+      {{"--classe", "--", "-g1.xlsx", "--classe"}, {"-g1.xlsx", "--classe"}},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto cl = parseCommandLine(c.args, &error);
+    ASSERT_TRUE(cl.has_value()) << error;
+    EXPECT_TRUE(cl->classe);
+    EXPECT_EQ(cl->files, c.files);
+    // Nothing is opened as the lesson: there is no lesson without an instrument.
+    EXPECT_EQ(cl->file, "");
+  }
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--classe", "--simulate"},
+                                              {"--port", "COM3", "--classe"},
+                                              {"--classe", "--scan", "a.xlsx"},
+                                              {"--classe", ""}}) {
+    std::string error;
+    EXPECT_FALSE(parseCommandLine(bad, &error).has_value()) << bad[1];
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_NE(usageText().find("--classe [FILE...]"), std::string::npos);
+}
+
 TEST(CommandLine, HelpIsAFlag) {
   const auto cl = parseCommandLine({"--help"}, nullptr);
   ASSERT_TRUE(cl.has_value());

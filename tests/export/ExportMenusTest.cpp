@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -66,10 +67,33 @@ TEST_F(ExportMenusTest, ThreeMenusOfTwoEntriesWithoutTearOff) {
     QMenu* m = menu(name);
     ASSERT_NE(m, nullptr) << name;
     EXPECT_FALSE(m->isTearOffEnabled());
-    ASSERT_EQ(m->actions().size(), 2);
+    // The law screen's menu goes on after its two entries; the two stay first, unchanged.
+    if (std::string(name) == "menu_context_loi") {
+      ASSERT_GE(m->actions().size(), 3);
+      EXPECT_EQ(m->actions().back()->text(), "Résultats de la classe…");
+    } else {
+      ASSERT_EQ(m->actions().size(), 2);
+    }
     EXPECT_EQ(m->actions()[0]->text(), "Vers le presse-papiers");
     EXPECT_EQ(m->actions()[1]->text(), "Vers Excel");
   }
+}
+
+TEST_F(ExportMenusTest, TheLawMenuOpensTheClassWindowOnceWithoutTouchingTheLesson) {
+  setPairs();
+  QMenu* m = menu("menu_context_loi");
+  ASSERT_NE(m, nullptr);
+  const auto classWindows = [] {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      n += w->objectName() == QLatin1String("fenetre_resultats_classe") && w->isVisible();
+    return n;
+  };
+  choose(m, "Résultats de la classe…");
+  choose(m, "Résultats de la classe…");
+  EXPECT_EQ(classWindows(), 1);
+  EXPECT_TRUE(kinds().empty());
+  EXPECT_EQ(state().liste_concentrations.size(), 2u);
 }
 
 TEST_F(ExportMenusTest, ALeftPressOnTheTilePictureOpensItsMenuAtThePointer) {
