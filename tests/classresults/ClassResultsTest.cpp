@@ -11,7 +11,12 @@
 #include "classresults/core/ClassClipboard.h"
 #include "classresults/core/ClassRows.h"
 #include "classresults/core/ClassStatistics.h"
+#include "classresults/core/ClassWorkbook.h"
 #include "classresults/core/GroupFileReader.h"
+#include "export/Package.h"
+#include "export/core/WorkbookCells.h"
+#include "export/core/WorkbookPackage.h"
+#include "support/FileBytes.h"
 #include "support/WaitUntil.h"
 
 namespace ocrelis::test {
@@ -438,6 +443,84 @@ TEST(ClassClipboard, OneLineAGroupWithDecimalCommasThenTheClassLines) {
   EXPECT_EQ(classresults::classClipboardText(classresults::classResult(files, std::nullopt))
                 .find("\nz\t"),
             std::string::npos);
+}
+
+// The class workbook read back with the reader's own import: what a spreadsheet finds.
+TEST(ClassWorkbook, ReadsBackWithTheTableAsNumbersTheClassBlockTheReferenceAndTheChart) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  GroupFile notOurs;
+  notOurs.group = "tableur";
+  notOurs.ours = false;
+  std::vector<GroupFile> files = {file("G1", lesson(1e5, 0.5, "mol/L", "630 nm", 2)),
+                                  file("G2", lesson(1e5, 0.52, "mol/L", "630 nm", 1)), notOurs,
+                                  file("G4", lesson(1e5, 0.55, "mol/L", "630 nm", 3))};
+  files[3].included = false;
+  const auto r = classresults::classResult(files, classresults::Reference{5.1e-3, "mmol/L"});
+  const std::string path = dir.filePath("classe.xlsx").toStdString();
+  ASSERT_TRUE(classresults::writeClassWorkbook(r, path).ok);
+
+  const auto package = export_::checkPackage(fileBytes(path));
+  ASSERT_TRUE(package.format) << package.reason;
+  const auto read = export_::importCells(package.package, *package.format,
+                                         {classresults::kClassSheetName});
+  ASSERT_TRUE(read.cells) << read.reason;
+  const export_::SheetCells& sheet = *read.cells->sheet(classresults::kClassSheetName);
+  const auto number = [&](int row, int col) {
+    const export_::Cell* c = sheet.at(row, col);
+    EXPECT_TRUE(c && c->kind == export_::Cell::Kind::Number) << export_::cellName(row, col);
+    return c ? c->number : std::nan("");
+  };
+  const auto text = [&](int row, int col) {
+    const export_::Cell* c = sheet.at(row, col);
+    return c && c->kind == export_::Cell::Kind::Text ? c->text : std::string();
+  };
+  // A number cell keeps 16 significant digits.
+  const auto same = [](double written, double value) {
+    return std::fabs(written - value) <= 1e-15 * std::fabs(value);
+  };
+  const int h = classresults::kClassHeaderRow;
+  EXPECT_EQ(text(h, 0), "Groupe");
+  EXPECT_EQ(text(h, 8), "C_X");
+  EXPECT_EQ(text(h - 1, 8), "mol/L");
+  for (int i : {0, 1}) {
+    const auto& row = r.rows.rows[static_cast<std::size_t>(i)];
+    EXPECT_EQ(text(h + 1 + i, 0), row.group);
+    EXPECT_EQ(text(h + 1 + i, 1), "oui");
+    EXPECT_EQ(number(h + 1 + i, 4), 5.0);
+    EXPECT_TRUE(same(number(h + 1 + i, 5), row.result->k));
+    EXPECT_TRUE(same(number(h + 1 + i, 6), *row.result->expandedK()));
+    EXPECT_TRUE(same(number(h + 1 + i, 8), row.x()->concentration));
+    EXPECT_TRUE(same(number(h + 1 + i, 9), *row.x()->expanded()));
+    EXPECT_TRUE(same(number(h + 1 + i, 10), *row.z));
+  }
+  EXPECT_EQ(text(h + 3, 11), "ce n'est pas un classeur d'Ocrelis");
+  EXPECT_EQ(sheet.at(h + 3, 8), nullptr);
+  EXPECT_EQ(text(h + 4, 1), "non");
+  const int b = classresults::classBlockRow(4);
+  EXPECT_EQ(number(b + 1, 1), 2.0);
+  EXPECT_TRUE(same(number(b + 2, 1), r.cx.mean));
+  EXPECT_TRUE(same(number(b + 3, 1), *r.cx.s));
+  EXPECT_TRUE(same(number(b + 4, 1), *r.cx.u));
+  EXPECT_TRUE(same(number(b + 5, 1), *r.cx.expanded()));
+  EXPECT_EQ(text(b + 6, 1), classresults::classResultText("C_X", r.cx, "mol/L"));
+  EXPECT_EQ(number(b + 10, 1), 5.1e-6);
+  EXPECT_TRUE(same(number(b + 11, 1), *r.zMean));
+  EXPECT_EQ(text(b + 12, 1), classresults::compatible(*r.zMean) ? "compatible" : "non compatible");
+
+  // The chart: the points, one bar per counted group, the mean, its band and the reference,
+  // each bar over its own two cells.
+  const Package zip(path);
+  ASSERT_TRUE(zip.opened);
+  const std::string& chart = zip.entries.at("xl/charts/chart1.xml");
+  std::size_t series = 0;
+  for (std::size_t at = 0; (at = chart.find("<c:ser>", at)) != std::string::npos; ++at) ++series;
+  EXPECT_EQ(series, 1u + 2u + 4u);
+  EXPECT_NE(chart.find("$O$5:$O$6"), std::string::npos);
+  EXPECT_NE(chart.find("$P$5:$P$6"), std::string::npos);
+  // A failed write leaves no file and says so.
+  EXPECT_FALSE(classresults::writeClassWorkbook(r, dir.filePath("absent/classe.xlsx").toStdString()).ok);
+  EXPECT_FALSE(std::filesystem::exists(dir.filePath("absent/classe.xlsx").toStdString()));
 }
 
 TEST(GroupFileReader, ReadsOffTheCallersThreadInTheOrderAddedAndStopsWhenDestroyed) {
