@@ -146,6 +146,7 @@ void writeChart(lxw_workbook* wb, const Sheet& sh, const ClassResult& r, int anc
   chart_axis_set_min(chart->x_axis, 0);
   chart_axis_set_max(chart->x_axis, n + 1);
   chart_axis_set_major_unit(chart->x_axis, 1);
+  chart_axis_set_num_format(chart->y_axis, "0.00E+00");
   chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
   lxw_chart_series* points = addSeries(chart, first, first + n - 1, col, col + 1);
   chart_series_set_name(points, "C_X des groupes");
@@ -179,7 +180,8 @@ void writeChart(lxw_workbook* wb, const Sheet& sh, const ClassResult& r, int anc
   lxw_chart_options options{};
   options.x_scale = 1.6;
   options.y_scale = 1.4;
-  worksheet_insert_chart_opt(sh.ws, static_cast<lxw_row_t>(anchorRow), 3, chart, &options);
+  // Right of the class block, whose result texts run over the next columns.
+  worksheet_insert_chart_opt(sh.ws, static_cast<lxw_row_t>(anchorRow), 5, chart, &options);
 }
 
 export_::WriteResult build(const ClassResult& r, const std::string& path) {
@@ -197,6 +199,9 @@ export_::WriteResult build(const ClassResult& r, const std::string& path) {
   worksheet_set_column(sh.ws, 0, 0, 22, nullptr);
   worksheet_set_column(sh.ws, 1, 10, 13, nullptr);
   worksheet_set_column(sh.ws, 11, 11, 50, nullptr);
+  // Printed on one page wide, across.
+  worksheet_set_landscape(sh.ws);
+  worksheet_fit_to_pages(sh.ws, 1, 0);
   writeTable(sh, r);
   const int block = classBlockRow(static_cast<int>(r.rows.rows.size()));
   writeClassBlock(sh, r, block);
