@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QCollator>
 #include <QComboBox>
 #include <QDir>
 #include <QDragEnterEvent>
@@ -16,6 +15,7 @@
 #include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShortcut>
 #include <QTableWidget>
 #include <QToolButton>
@@ -37,9 +37,37 @@ namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
+// "Groupe 2" before "Groupe 10", as a teacher numbers them: runs of digits compare as
+// numbers, the rest letter by letter, case aside. (The toolkit's collator does so only where
+// it is built with ICU.)
+bool numberedBefore(const QString& a, const QString& b) {
+  qsizetype i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].isDigit() && b[j].isDigit()) {
+      qsizetype ei = i, ej = j;
+      while (ei < a.size() && a[ei].isDigit()) ++ei;
+      while (ej < b.size() && b[ej].isDigit()) ++ej;
+      const QString na = a.mid(i, ei - i).remove(QRegularExpression(QStringLiteral("^0+(?=.)")));
+      const QString nb = b.mid(j, ej - j).remove(QRegularExpression(QStringLiteral("^0+(?=.)")));
+      if (na.size() != nb.size()) return na.size() < nb.size();
+      if (na != nb) return na < nb;
+      i = ei;
+      j = ej;
+      continue;
+    }
+    const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
+    if (ca != cb) return ca < cb;
+    ++i;
+    ++j;
+  }
+  if ((a.size() - i) != (b.size() - j)) return a.size() - i < b.size() - j;
+  return a < b;
+}
+
 }  // namespace
 
-ClassResultsWindow::ClassResultsWindow(ui::Dialogs& dialogs, QWidget* parent)
+ClassResultsWindow::ClassResultsWindow(ui::Dialogs& dialogs, QWidget* parent,
+                                       std::function<GroupFile(const std::string&)> read)
     : QWidget(parent, Qt::Window), m_dialogs(dialogs) {
   setObjectName(QStringLiteral("fenetre_resultats_classe"));
   setWindowTitle(QStringLiteral("Résultats de la classe"));
@@ -139,12 +167,14 @@ ClassResultsWindow::ClassResultsWindow(ui::Dialogs& dialogs, QWidget* parent)
   copy->setContext(Qt::WindowShortcut);
   connect(copy, &QShortcut::activated, this, [this] { presse_papiers_classe(); });
 
-  m_reader = std::make_unique<GroupFileReader>([this](std::size_t, GroupFile file) {
-    // On the reader's thread: the file goes to the GUI thread, which alone touches the window.
-    QMetaObject::invokeMethod(
-        this, [this, f = std::move(file)]() mutable { arrived(std::move(f)); },
-        Qt::QueuedConnection);
-  });
+  m_reader = std::make_unique<GroupFileReader>(
+      [this](std::size_t, GroupFile file) {
+        // On the reader's thread: the file goes to the GUI thread, which alone touches the window.
+        QMetaObject::invokeMethod(
+            this, [this, f = std::move(file)]() mutable { arrived(std::move(f)); },
+            Qt::QueuedConnection);
+      },
+      std::move(read));
   recompute();
 }
 
@@ -159,10 +189,7 @@ void ClassResultsWindow::addPaths(const QStringList& paths) {
       QStringList names = QDir(path).entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.ods"),
                                                 QStringLiteral("*.XLSX"), QStringLiteral("*.ODS")},
                                                QDir::Files);
-      // "Groupe 2" before "Groupe 10", as a teacher numbers them.
-      QCollator order;
-      order.setNumericMode(true);
-      std::sort(names.begin(), names.end(), order);
+      std::sort(names.begin(), names.end(), numberedBefore);
       for (const QString& name : names) {
         // A spreadsheet's own lock file ("~$TP.xlsx", ".~lock") is no group's.
         if (name.startsWith(QLatin1Char('~')) || name.startsWith(QLatin1Char('.'))) continue;

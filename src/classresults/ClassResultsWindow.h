@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -34,7 +35,9 @@ class ClassResultsWindow : public QWidget {
  public:
   static constexpr int kProgressFrom = 5;  // more files than this waiting show the progress
 
-  explicit ClassResultsWindow(ui::Dialogs& dialogs, QWidget* parent = nullptr);
+  // `read` reads one file on the reader's thread (a test may slow it down).
+  explicit ClassResultsWindow(ui::Dialogs& dialogs, QWidget* parent = nullptr,
+                              std::function<GroupFile(const std::string&)> read = readGroupFile);
   ~ClassResultsWindow() override;
 
   // Workbooks and folders (their .xlsx and .ods files, numbers in names in numeric order),

@@ -462,8 +462,8 @@ TEST(ClassWorkbook, ReadsBackWithTheTableAsNumbersTheClassBlockTheReferenceAndTh
 
   const auto package = export_::checkPackage(fileBytes(path));
   ASSERT_TRUE(package.format) << package.reason;
-  const auto read = export_::importCells(package.package, *package.format,
-                                         {classresults::kClassSheetName});
+  const auto read =
+      export_::importCells(package.package, *package.format, {classresults::kClassSheetName});
   ASSERT_TRUE(read.cells) << read.reason;
   const export_::SheetCells& sheet = *read.cells->sheet(classresults::kClassSheetName);
   const auto number = [&](int row, int col) {
@@ -519,7 +519,8 @@ TEST(ClassWorkbook, ReadsBackWithTheTableAsNumbersTheClassBlockTheReferenceAndTh
   EXPECT_NE(chart.find("$O$5:$O$6"), std::string::npos);
   EXPECT_NE(chart.find("$P$5:$P$6"), std::string::npos);
   // A failed write leaves no file and says so.
-  EXPECT_FALSE(classresults::writeClassWorkbook(r, dir.filePath("absent/classe.xlsx").toStdString()).ok);
+  EXPECT_FALSE(
+      classresults::writeClassWorkbook(r, dir.filePath("absent/classe.xlsx").toStdString()).ok);
   EXPECT_FALSE(std::filesystem::exists(dir.filePath("absent/classe.xlsx").toStdString()));
 }
 
