@@ -128,7 +128,6 @@ ClassGraph::ClassGraph(ui::Dialogs& dialogs, QWidget* parent)
       m_cursor(new plot::HoverCursor(*m_figure)) {
   setObjectName(QStringLiteral("canvas_graphique_classe"));
   m_figure->setObjectName(QStringLiteral("fig_classe"));
-  m_figure->setToolTip(QStringLiteral("Cliquer pour agrandir"));
   auto* save = new QPushButton(QStringLiteral("Enregistrer le graphique…"), this);
   save->setObjectName(QStringLiteral("btn_enregistrer_graphique_classe"));
   connect(save, &QPushButton::clicked, this, [this] { enregistrer_graphique_classe(); });

@@ -34,7 +34,7 @@ void drawClassPlot(plot::Figure& figure, plot::HoverCursor& cursor, const ClassR
 class ClassGraph : public QWidget {
   Q_OBJECT
  public:
-  static constexpr double kWidthIn = 5.6;
+  static constexpr double kWidthIn = 7.5;
   static constexpr double kHeightIn = 3.2;
 
   ClassGraph(ui::Dialogs& dialogs, QWidget* parent);

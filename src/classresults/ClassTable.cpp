@@ -44,7 +44,9 @@ void setUpClassTable(QTableWidget& table) {
   table.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                         QAbstractItemView::SelectedClicked);
   table.verticalHeader()->setVisible(false);
-  table.horizontalHeader()->setStretchLastSection(true);
+  // Rows as tall as their text: twelve groups fit on a 768-pixel screen.
+  table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 8);
+  table.horizontalHeader()->setSectionResizeMode(kRemarkColumn, QHeaderView::Stretch);
   table.setWordWrap(false);
 }
 
@@ -102,6 +104,8 @@ void fillClassTable(QTableWidget& table, const ClassResult& result) {
     }
   }
   table.resizeColumnsToContents();
+  // The remark takes what the other columns leave.
+  table.horizontalHeader()->setSectionResizeMode(kRemarkColumn, QHeaderView::Stretch);
 }
 
 }  // namespace ocrelis::classresults
