@@ -168,10 +168,11 @@ ClassResultsWindow::ClassResultsWindow(ui::Dialogs& dialogs, QWidget* parent,
   connect(copy, &QShortcut::activated, this, [this] { presse_papiers_classe(); });
 
   m_reader = std::make_unique<GroupFileReader>(
-      [this](std::size_t, GroupFile file) {
-        // On the reader's thread: the file goes to the GUI thread, which alone touches the window.
+      [this](std::size_t position, GroupFile file) {
+        // On a reader's thread: the file goes to the GUI thread, which alone touches the window.
         QMetaObject::invokeMethod(
-            this, [this, f = std::move(file)]() mutable { arrived(std::move(f)); },
+            this,
+            [this, position, f = std::move(file)]() mutable { arrived(position, std::move(f)); },
             Qt::QueuedConnection);
       },
       std::move(read));
@@ -213,8 +214,12 @@ void ClassResultsWindow::ajouter_classeurs() {
   addPaths(m_dialogs.openFiles(this, request));
 }
 
-void ClassResultsWindow::arrived(GroupFile file) {
-  m_files.push_back(std::move(file));
+void ClassResultsWindow::arrived(std::size_t position, GroupFile file) {
+  // Files read side by side may arrive out of order: each row goes where it was added.
+  const auto at = std::upper_bound(m_positions.begin(), m_positions.end(), position);
+  const auto index = at - m_positions.begin();
+  m_positions.insert(at, position);
+  m_files.insert(m_files.begin() + index, std::move(file));
   showProgress();
   recompute();
 }

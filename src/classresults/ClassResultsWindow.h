@@ -63,14 +63,15 @@ class ClassResultsWindow : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void arrived(GroupFile file);
+  void arrived(std::size_t position, GroupFile file);
   void recompute();
   void itemEdited(QTableWidgetItem* item);
   void showProgress();
   std::optional<Reference> reference() const;
 
   ui::Dialogs& m_dialogs;
-  std::vector<GroupFile> m_files;
+  std::vector<GroupFile> m_files;        // in the order they were added
+  std::vector<std::size_t> m_positions;  // each one's position in that order
   ClassResult m_result;
   std::size_t m_added = 0;
   QTableWidget* m_table;

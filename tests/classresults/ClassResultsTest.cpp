@@ -524,6 +524,32 @@ TEST(ClassWorkbook, ReadsBackWithTheTableAsNumbersTheClassBlockTheReferenceAndTh
   EXPECT_FALSE(std::filesystem::exists(dir.filePath("absent/classe.xlsx").toStdString()));
 }
 
+TEST(GroupFileReader, SeveralThreadsHandEveryFileOverOnceWithItsPosition) {
+  std::mutex mutex;
+  std::vector<int> seen(40, 0);
+  std::atomic<int> done{0};
+  {
+    classresults::GroupFileReader reader(
+        [&](std::size_t position, GroupFile f) {
+          std::lock_guard lock(mutex);
+          EXPECT_EQ(f.group, std::to_string(position));
+          ++seen.at(position);
+          ++done;
+        },
+        [](const std::string& path) {
+          GroupFile f;
+          f.group = classresults::groupNameOf(path);
+          return f;
+        },
+        3);
+    for (int i = 0; i < 40; ++i)
+      EXPECT_EQ(reader.add("/c/" + std::to_string(i) + ".xlsx"), std::size_t(i));
+    ASSERT_TRUE(waitUntil([&] { return done == 40; }));
+    EXPECT_EQ(reader.waiting(), 0u);
+  }
+  EXPECT_EQ(seen, std::vector<int>(40, 1));
+}
+
 TEST(GroupFileReader, ReadsOffTheCallersThreadInTheOrderAddedAndStopsWhenDestroyed) {
   std::mutex mutex;
   std::vector<std::pair<std::size_t, std::string>> got;
@@ -547,7 +573,8 @@ TEST(GroupFileReader, ReadsOffTheCallersThreadInTheOrderAddedAndStopsWhenDestroy
           GroupFile f;
           f.group = classresults::groupNameOf(path);
           return f;
-        });
+        },
+        1);
     for (const char* p : {"/c/1.xlsx", "/c/2.xlsx", "/c/3.xlsx", "/c/4.xlsx"}) reader.add(p);
     ASSERT_TRUE(waitUntil([&] { return reads == 3; }));
     EXPECT_EQ(reader.waiting(), 2u);

@@ -232,8 +232,9 @@ TEST_F(ClassResultsWindowTest, ManyFilesShowTheProgressAndTheWindowClosesWhileRe
     EXPECT_EQ(w.result().rows.rows[7].status, classresults::RowStatus::Duplicate);
     release = false;
     w.addPaths({g1, g1});
-    ASSERT_TRUE(waitUntil([&] { return reads == 9; }, std::chrono::seconds(5), &pump));
+    const bool reading = waitUntil([&] { return reads >= 9; }, std::chrono::seconds(5), &pump);
     release = true;
+    ASSERT_TRUE(reading);
     // Destroyed while a file is read: the reader stops, and nothing arrives afterwards.
   }
   pump();

@@ -1,9 +1,15 @@
 #include "classresults/core/GroupFileReader.h"
 
+#include <algorithm>
+
 namespace ocrelis::classresults {
 
-GroupFileReader::GroupFileReader(Done done, std::function<GroupFile(const std::string&)> read)
-    : m_done(std::move(done)), m_read(std::move(read)), m_thread([this] { run(); }) {}
+GroupFileReader::GroupFileReader(Done done, std::function<GroupFile(const std::string&)> read,
+                                 unsigned threads)
+    : m_done(std::move(done)), m_read(std::move(read)) {
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  for (unsigned i = 0; i < threads; ++i) m_threads.emplace_back([this] { run(); });
+}
 
 GroupFileReader::~GroupFileReader() {
   {
@@ -11,7 +17,7 @@ GroupFileReader::~GroupFileReader() {
     m_stop = true;
   }
   m_wake.notify_all();
-  m_thread.join();
+  for (std::thread& t : m_threads) t.join();
 }
 
 std::size_t GroupFileReader::add(const std::string& path) {
@@ -39,15 +45,16 @@ void GroupFileReader::run() {
       if (m_stop) return;
       next = std::move(m_queue.front());
       m_queue.pop_front();
-      m_reading = 1;
+      ++m_reading;
     }
     GroupFile file = m_read(next.second);
+    if (!m_stop) m_done(next.first, std::move(file));
     {
+      // Counted as read only once handed over: waiting() never drops before `done` ran.
       std::lock_guard lock(m_mutex);
-      m_reading = 0;
+      --m_reading;
     }
     if (m_stop) return;
-    m_done(next.first, std::move(file));
   }
 }
 
