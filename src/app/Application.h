@@ -105,11 +105,15 @@ class Application : public QObject {
   // Application end: every worker stops, then the port closes. Idempotent.
   void end();
 
+  // The lesson in the state was replaced (a restore): every screen redraws what it shows of
+  // it. False when the spectrum cannot be drawn (its data are kept).
+  bool showLesson();
+  // A status line in the information bar.
+  void showStatus(const QString& text);
+
   core::AppState& state() { return m_state; }
   ui::MainWindow* window() const { return m_window.get(); }
   ui::MainMenu* menu() const { return m_menu; }
-  const ui::Look& look() const { return *m_look; }
-  const ui::Pictures& pictures() const { return *m_pictures; }
   ui::Dialogs& dialogs() const { return m_dialogs; }
   ui::InstrumentExchange& exchange() const { return *m_exchange; }
   measure::Zero& zero() const { return *m_zero; }

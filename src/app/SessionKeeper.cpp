@@ -1,11 +1,9 @@
 #include "app/SessionKeeper.h"
 
-#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QTimer>
 #include <filesystem>
 #include <iostream>
@@ -13,18 +11,10 @@
 
 #include "app/Application.h"
 #include "app/LinkSupervisor.h"
-#include "calibration/Calibration.h"
-#include "calibration/CalibrationTable.h"
-#include "calibration/CuvetteX.h"
-#include "calibration/core/ProportionalModel.h"
-#include "kinetics/ValueListSpinBox.h"
-#include "measure/Spectrum.h"
 #include "session/core/LessonFormat.h"
 #include "session/core/SessionFiles.h"
 #include "session/core/SessionWriter.h"
-#include "ui/Canvas.h"
 #include "ui/Dialogs.h"
-#include "ui/InfoBar.h"
 #include "ui/MainWindow.h"
 #include "ui/StatusBar.h"
 
@@ -49,14 +39,12 @@ std::optional<std::string> readSmallFile(const QString& path, std::string* reaso
   return bytes.toStdString();
 }
 
-bool hasCalibrationOrKinetics(const session::Lesson& l) {
-  const session::LessonContents c = session::contentsOf(l);
-  return c.standards > 0 || c.xReadings > 0 || c.kineticsPoints > 0;
-}
-
 }  // namespace
 
-SessionKeeper::SessionKeeper(Application& app) : QObject(nullptr), m_app(app) {}
+SessionKeeper::SessionKeeper(Application& app)
+    : QObject(nullptr), m_app(app), m_restore(app, [this] { changed(); }) {}
+
+void SessionKeeper::modelKnown() { m_restore.modelKnown(); }
 
 SessionKeeper::~SessionKeeper() { stop(); }
 
@@ -143,7 +131,7 @@ void SessionKeeper::flush() {
   m_flushQueued = false;
   if (!m_writer || m_stopped) return;
   m_writer->submit(snapshot());
-  sayWavelengthDifference();
+  m_restore.sayWavelengthDifference();
 }
 
 session::Lesson SessionKeeper::snapshot() const {
@@ -152,23 +140,7 @@ session::Lesson SessionKeeper::snapshot() const {
   return lesson;
 }
 
-session::Lesson currentLesson(Application& app) {
-  const core::AppState& state = app.state();
-  session::Lesson lesson = session::lessonFromState(state);
-  calibration::CalibrationTable& table = app.calibration().table();
-  for (int i = 0; i < core::kCuvetteCount; ++i) {
-    lesson.saisies[i] = table.entry(i)->text().toStdString();
-  }
-  const QString shown = app.calibration().cuvetteX().concentrationText()->text();
-  const double c = state.valeur_concentration_cuveX;
-  if (!shown.isEmpty() && c >= 0) {
-    lesson.texte_concentration_cuveX =
-        shown == QString::fromStdString(calibration::xConcentrationTwoDecimals(c))
-            ? session::XConcentrationText::TwoDecimals
-            : session::XConcentrationText::OneDecimal;
-  }
-  return lesson;
-}
+session::Lesson currentLesson(Application& app) { return session::lessonFromState(app.state()); }
 
 void SessionKeeper::offerInterrupted() {
   if (!m_files || m_stopped) return;
@@ -231,91 +203,8 @@ void SessionKeeper::offerInterrupted() {
     m_takenOver = offeredFile;
     m_writtenAtTakeOver = m_writer ? m_writer->written() : 0;
   }
-  restore(*offered);
-}
-
-void SessionKeeper::restore(const session::Lesson& lesson) {
-  core::AppState& state = m_app.state();
-  session::applyLesson(lesson, state, false);
-  showRestoredWidgets(lesson);
-  if (hasCalibrationOrKinetics(lesson)) m_restoredWavelength = lesson.longueur_onde_selection;
-  if (!lesson.liste_absorbances_spectre.empty()) {
-    m_pendingSpectrum = lesson;
-    if (!state.liste_longueurs_onde.empty()) modelKnown();
-  }
+  m_restore.restore(*offered);
   changed();
-}
-
-void SessionKeeper::showRestoredWidgets(const session::Lesson& lesson) {
-  const core::AppState& state = m_app.state();
-  calibration::CalibrationTable& table = m_app.calibration().table();
-  table.unitBox()->setCurrentText(QString::fromStdString(state.unite));
-  for (int i = 0; i < core::kCuvetteCount; ++i) {
-    table.entry(i)->setText(QString::fromStdString(lesson.saisies[i]));
-    const auto& a = state.absorbances[i];
-    table.absorbanceText(i)->setText(a ? QString::fromStdString(core::threeDecimalsText(a->value()))
-                                       : QString());
-  }
-  calibration::CuvetteX& x = m_app.calibration().cuvetteX();
-  const bool xPresent = state.valeur_abs_cuveX.value() > core::kNoValue;
-  x.absorbanceText()->setText(
-      xPresent ? QString::fromStdString(core::threeDecimalsText(state.valeur_abs_cuveX.value()))
-               : QString());
-  const double c = state.valeur_concentration_cuveX;
-  QString concentration;
-  if (c >= 0 && lesson.texte_concentration_cuveX == session::XConcentrationText::OneDecimal) {
-    concentration = QString::fromStdString(calibration::xConcentrationOneDecimal(c));
-  } else if (c >= 0 &&
-             lesson.texte_concentration_cuveX == session::XConcentrationText::TwoDecimals) {
-    concentration = QString::fromStdString(calibration::xConcentrationTwoDecimals(c));
-  }
-  x.concentrationText()->setText(concentration);
-
-  const std::pair<const char*, const std::string*> spins[] = {
-      {"spin_box_delai", &state.delai_saisie},
-      {"spin_box_intervalle", &state.intervalle_saisie},
-      {"spin_box_duree", &state.duree_totale_saisie}};
-  for (const auto& [name, text] : spins) {
-    auto* spin = m_app.window()->findChild<kinetics::ValueListSpinBox*>(QString::fromLatin1(name));
-    if (spin) spin->setCurrentText(QString::fromStdString(*text));
-  }
-}
-
-void SessionKeeper::modelKnown() {
-  if (!m_pendingSpectrum || m_app.window()->isDestroyed()) return;
-  const session::Lesson lesson = std::move(*m_pendingSpectrum);
-  m_pendingSpectrum.reset();
-  core::AppState& state = m_app.state();
-  if (!session::sameModel(lesson, state.liste_longueurs_onde)) {
-    m_app.dialogs().information(
-        m_app.window(), QStringLiteral("Ocrelis"),
-        QStringLiteral("Le ocrelis branché n'est pas du même modèle que celui de la séance "
-                       "reprise : son spectre n'est pas repris, ses longueurs d'onde ne "
-                       "correspondent pas.\nL'étalonnage et la cinétique sont repris."));
-    return;
-  }
-  state.liste_absorbances_spectre = lesson.liste_absorbances_spectre;
-  placeRestoredSpectrum();
-  changed();
-}
-
-void SessionKeeper::placeRestoredSpectrum() {
-  if (!m_app.spectrum().afficher_spectre()) {
-    std::cerr << "ocrelis: the restored spectrum cannot be drawn; its data are kept.\n";
-  }
-}
-
-void SessionKeeper::sayWavelengthDifference() {
-  const std::string& chosen = m_app.state().longueur_onde_selection;
-  if (m_restoredWavelength.empty() || chosen.empty() || chosen == m_restoredWavelength ||
-      chosen == m_wavelengthTold) {
-    return;
-  }
-  m_wavelengthTold = chosen;
-  m_app.window()->infoBar()->setStatus(
-      QStringLiteral("Attention : les mesures reprises ont été faites à %1, la longueur d'onde "
-                     "choisie est %2.")
-          .arg(QString::fromStdString(m_restoredWavelength), QString::fromStdString(chosen)));
 }
 
 void SessionKeeper::stop() {

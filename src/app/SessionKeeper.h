@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/LessonRestore.h"
 #include "session/core/Lesson.h"
 
 namespace ocrelis::session {
@@ -73,10 +74,6 @@ class SessionKeeper : public QObject {
   bool makeWriter(QString* reason);
   void tell(const QString& reason);
   session::Lesson snapshot() const;
-  void restore(const session::Lesson& lesson);
-  void showRestoredWidgets(const session::Lesson& lesson);
-  void placeRestoredSpectrum();
-  void sayWavelengthDifference();
 
   Application& m_app;
   LinkSupervisor* m_link = nullptr;
@@ -85,16 +82,12 @@ class SessionKeeper : public QObject {
   bool m_flushQueued = false;
   bool m_quitChosen = false;
   bool m_stopped = false;
-  // A restored lesson whose spectrum waits for the instrument's model.
-  std::optional<session::Lesson> m_pendingSpectrum;
-  // The wavelength the restored calibration or kinetics were measured at, "" when none.
-  std::string m_restoredWavelength;
-  std::string m_wavelengthTold;
   QTimer* m_watch = nullptr;
   bool m_told = false;  // the dialog was shown
   // The lesson taken over stays in its file until this instance's own first write is done.
   QString m_takenOver;
   std::uint64_t m_writtenAtTakeOver = 0;
+  LessonRestore m_restore;
 };
 
 }  // namespace ocrelis::app

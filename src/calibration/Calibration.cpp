@@ -16,4 +16,9 @@ Calibration::Calibration(ui::AppContext context, measure::AbsorbanceMeasurement&
 
 Calibration::~Calibration() = default;
 
+void Calibration::showLesson() {
+  m_table->showLesson();
+  m_cuvetteX->showLesson();
+}
+
 }  // namespace ocrelis::calibration

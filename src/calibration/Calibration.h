@@ -30,6 +30,9 @@ class Calibration {
   CalibrationGraph& graph() const { return *m_graph; }
   CuvetteX& cuvetteX() const { return *m_cuvetteX; }
 
+  // The lesson in the state was replaced: the table and the X column show it.
+  void showLesson();
+
  private:
   std::unique_ptr<CalibrationTable> m_table;
   std::unique_ptr<CuvetteX> m_cuvetteX;

@@ -52,8 +52,7 @@ bool CalibrationGraph::afficher_graphique_loi() {
     const double ax = state.valeur_abs_cuveX.value();
     if (const auto cx = concentrationX(ax, plan.k)) {
       state.valeur_concentration_cuveX = *cx;
-      m_cal.cuvetteX().concentrationText()->setText(
-          QString::fromStdString(xConcentrationOneDecimal(*cx)));
+      m_cal.cuvetteX().showConcentration(core::XConcentrationText::OneDecimal);
       if (state.ajouter_valeur_cuveX) {
         state.liste_valeur_abs_cuveX.push_back(state.valeur_abs_cuveX);
         state.liste_valeur_concentration_cuveX.push_back(*cx);
@@ -63,7 +62,7 @@ bool CalibrationGraph::afficher_graphique_loi() {
     } else {
       // No slope to read X off (undefined or 0): nothing is stored, shown or recorded.
       state.valeur_concentration_cuveX = core::kNoValue;
-      m_cal.cuvetteX().concentrationText()->setText(QString());
+      m_cal.cuvetteX().showConcentration(core::XConcentrationText::Blank);
       m_ctx.changed();
     }
   }

@@ -138,6 +138,11 @@ void CalibrationTable::draw() {
     c.placeWidget(entry, {223 + decalage + kColumn * i, 55});
     entry->installEventFilter(this);
     connect(entry, &QLineEdit::returnPressed, this, [this, i] { lecture_saisie(i); });
+    // The lesson keeps the entries as typed; validation reads them at its own moments.
+    connect(entry, &QLineEdit::textChanged, this, [this, i](const QString& text) {
+      m_ctx.state.saisies[i] = text.toStdString();
+      m_ctx.changed();
+    });
     m_entries[i] = entry;
   }
 
@@ -292,6 +297,18 @@ void CalibrationTable::effacer_tableau() {
   m_cal.graph().takeOff();
   m_cal.law().drawPrompt();
   m_ctx.changed();
+}
+
+void CalibrationTable::showLesson() {
+  const core::AppState& state = m_ctx.state;
+  m_unit->setCurrentText(QString::fromStdString(state.unite));
+  for (int i = 0; i < kCount; ++i) {
+    const QString typed = QString::fromStdString(state.saisies[i]);
+    if (m_entries[i]->text() != typed) m_entries[i]->setText(typed);
+    const auto& a = state.absorbances[i];
+    m_absTexts[i]->setText(a ? QString::fromStdString(core::threeDecimalsText(a->value()))
+                             : QString());
+  }
 }
 
 void CalibrationTable::selection_unite(const QString& unit) {

@@ -50,6 +50,8 @@ class CalibrationTable : public QObject {
   void selection_unite(const QString& unit);
   void desactive_btn_tableau();
   void active_btn_tableau();
+  // Shows the lesson's unit, entries and measured absorbances.
+  void showLesson();
 
   // The table frame of the window's row 3 on the law screen, and the table canvas in it.
   QWidget* frame() const { return m_frame; }

@@ -65,8 +65,32 @@ CuvetteX::CuvetteX(ui::AppContext context, Calibration& calibration,
 }
 
 void CuvetteX::blankTexts() {
-  m_concentration->setText({});
+  showConcentration(core::XConcentrationText::Blank);
   m_absorbance->setText({});
+}
+
+void CuvetteX::showConcentration(core::XConcentrationText form) {
+  core::AppState& state = m_ctx.state;
+  state.texte_concentration_cuveX = form;
+  const double c = state.valeur_concentration_cuveX;
+  QString text;
+  if (form == core::XConcentrationText::OneDecimal) {
+    text = QString::fromStdString(xConcentrationOneDecimal(c));
+  } else if (form == core::XConcentrationText::TwoDecimals) {
+    text = QString::fromStdString(xConcentrationTwoDecimals(c));
+  }
+  m_concentration->setText(text);
+}
+
+void CuvetteX::showLesson() {
+  const core::AppState& state = m_ctx.state;
+  const bool present = state.valeur_abs_cuveX.value() > core::kNoValue;
+  m_absorbance->setText(
+      present ? QString::fromStdString(core::threeDecimalsText(state.valeur_abs_cuveX.value()))
+              : QString());
+  // A negative concentration is the "no value" of the X column.
+  showConcentration(state.valeur_concentration_cuveX >= 0 ? state.texte_concentration_cuveX
+                                                          : core::XConcentrationText::Blank);
 }
 
 bool CuvetteX::eventFilter(QObject* watched, QEvent* event) {
@@ -92,7 +116,7 @@ void CuvetteX::clique_btn_cuveX() {
     state.valeur_abs_cuveX = a;
     m_ctx.changed();
     m_absorbance->setText(QString::fromStdString(core::threeDecimalsText(a.value())));
-    m_concentration->setText({});
+    showConcentration(core::XConcentrationText::Blank);
     m_cal.table().active_btn_tableau();
     m_cal.law().active_menu_loi();
     if (state.liste_concentrations.empty() || state.liste_absorbances.empty())
@@ -134,8 +158,7 @@ void CuvetteX::effacer_cuveX() {
     state.valeur_concentration_cuveX = concentrations.back();
     m_absorbance->setText(
         QString::fromStdString(core::threeDecimalsText(absorbances.back().value())));
-    m_concentration->setText(
-        QString::fromStdString(xConcentrationTwoDecimals(concentrations.back())));
+    showConcentration(core::XConcentrationText::TwoDecimals);
   } else {
     state.valeur_abs_cuveX = core::Absorbance::measured(core::kNoValue);
     state.valeur_concentration_cuveX = core::kNoValue;

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 
+#include "core/Lesson.h"
 #include "ui/AppContext.h"
 
 class QMenu;
@@ -39,6 +40,10 @@ class CuvetteX : public QObject {
 
   // Blanks the concentration and absorbance texts (clearing the table).
   void blankTexts();
+  // Shows the concentration of X in `form` and keeps the form in the lesson.
+  void showConcentration(core::XConcentrationText form);
+  // Shows the lesson's X absorbance and concentration.
+  void showLesson();
 
   ui::Canvas* canvas() const { return m_canvas; }
   QPushButton* button() const { return m_button; }

@@ -8,7 +8,7 @@
 
 namespace ocrelis::instrument {
 
-InstrumentLink::InstrumentLink(core::LinkState& link, platform::PortLister& lister,
+InstrumentLink::InstrumentLink(core::AppState& link, platform::PortLister& lister,
                                LinkEvents events, std::chrono::milliseconds scanPause)
     : m_link(link), m_lister(lister), m_events(std::move(events)), m_scanPause(scanPause) {}
 

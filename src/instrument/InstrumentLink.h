@@ -43,7 +43,7 @@ inline constexpr std::chrono::milliseconds kScanPause{1000};
 // as no instrument answers, and hands the port over once the model is known.
 class InstrumentLink {
  public:
-  InstrumentLink(core::LinkState& link, platform::PortLister& lister, LinkEvents events,
+  InstrumentLink(core::AppState& link, platform::PortLister& lister, LinkEvents events,
                  std::chrono::milliseconds scanPause = kScanPause);
   ~InstrumentLink();  // stop()
   InstrumentLink(const InstrumentLink&) = delete;
@@ -77,7 +77,7 @@ class InstrumentLink {
   void startWorkerLocked();
   void notify(const std::function<void()>& event);
 
-  core::LinkState& m_link;
+  core::AppState& m_link;
   platform::PortLister& m_lister;
   const LinkEvents m_events;
   const std::chrono::milliseconds m_scanPause;

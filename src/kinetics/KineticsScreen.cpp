@@ -152,8 +152,10 @@ void KineticsScreen::buildPanel() {
     // A new spin box shows the first value of its list: the defaults are set again.
     const auto field = s.field;
     spin->setCurrentText(QString::fromStdString(m_ctx.state.*field));
-    connect(spin, &QSpinBox::valueChanged, this,
-            [this, spin, field] { m_ctx.state.*field = spin->currentText().toStdString(); });
+    connect(spin, &QSpinBox::valueChanged, this, [this, spin, field] {
+      m_ctx.state.*field = spin->currentText().toStdString();
+      m_ctx.changed();
+    });
     *spins[i] = spin;
   }
 
@@ -166,6 +168,13 @@ void KineticsScreen::buildPanel() {
   m_stop->setAction([this] { arret_cinetique(); });
   m_return->setAction([this] { retour_menu_cinetique(); });
   activer_btn_cinetique();
+}
+
+void KineticsScreen::showLesson() {
+  const core::AppState& state = m_ctx.state;
+  m_delai->setCurrentText(QString::fromStdString(state.delai_saisie));
+  m_intervalle->setCurrentText(QString::fromStdString(state.intervalle_saisie));
+  m_duree->setCurrentText(QString::fromStdString(state.duree_totale_saisie));
 }
 
 void KineticsScreen::setClock(Clock& clock) {

@@ -38,6 +38,9 @@ class KineticsScreen : public QObject {
   void activer_btn_cinetique();
   void desactiver_btn_cinetique();
 
+  // The lesson in the state was replaced: the settings show it.
+  void showLesson();
+
   // Application end: the run stops without a further measurement or display change.
   void stop();
 

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "instrument/Instrument.h"
+#include "measure/MeasurementOpening.h"
 #include "ui/InfoBar.h"
 #include "ui/InstrumentExchange.h"
 #include "ui/Look.h"
@@ -11,15 +12,9 @@
 namespace ocrelis::measure {
 
 bool AbsorbanceMeasurement::mesure_absorbance(Measured measured) {
-  if (m_ctx.exchange.isBusy()) return false;
+  if (!openMeasurement(m_ctx, true)) return false;
   core::AppState& state = m_ctx.state;
   ui::MainWindow& window = m_ctx.window;
-  m_ctx.menu.desactiver_btn_menu();
-  window.hideSpectrumGraph();
-  window.clearMessages();
-  state.survol_btn = false;
-
-  window.infoBar()->setStatus(QStringLiteral("Mesure en cours..."));
   window.drawPromptBox(QStringLiteral("Mesure de l'absorbance A"), 100, false);
   const QStringList tags{QString::fromLatin1(ui::Canvas::kMessage)};
   window.medias()->addText(QStringLiteral("Longueur d'onde : "), m_ctx.look.roboto(14, true),

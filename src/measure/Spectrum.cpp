@@ -4,6 +4,7 @@
 
 #include "core/AppState.h"
 #include "instrument/Instrument.h"
+#include "measure/MeasurementOpening.h"
 #include "measure/SpectrumGraph.h"
 #include "measure/SpectrumTools.h"
 #include "measure/core/SpectrumMath.h"
@@ -31,16 +32,10 @@ Spectrum::Spectrum(ui::AppContext context, SpectrumTools& tools)
 }
 
 void Spectrum::faire_le_spectre() {
-  if (m_ctx.exchange.isBusy()) return;
-  core::AppState& state = m_ctx.state;
-  ui::MainWindow& window = m_ctx.window;
-  m_ctx.menu.desactiver_btn_menu();
-  window.clearMessages();
-  state.survol_btn = false;
-
   // A graph left on view by an earlier spectrum stays on view while this one is measured.
-  window.setMediaPicture(QStringLiteral("image_cuve"));
-  window.infoBar()->setStatus(QStringLiteral("Mesure en cours..."));
+  if (!openMeasurement(m_ctx, false)) return;
+  core::AppState& state = m_ctx.state;
+  m_ctx.window.setMediaPicture(QStringLiteral("image_cuve"));
 
   const std::size_t n = state.liste_longueurs_onde.size();
   auto work = [n](platform::InstrumentPort& port) -> ui::InstrumentExchange::Reply {

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "instrument/Instrument.h"
+#include "measure/MeasurementOpening.h"
 #include "ui/InfoBar.h"
 #include "ui/InstrumentExchange.h"
 #include "ui/MainMenu.h"
@@ -10,21 +11,15 @@
 namespace ocrelis::measure {
 
 void Zero::faire_le_blanc() {
-  // The main window takes no input while an exchange runs; this guards calls from elsewhere.
-  if (m_ctx.exchange.isBusy()) return;
+  if (!openMeasurement(m_ctx, true)) return;
   core::AppState& state = m_ctx.state;
   ui::MainWindow& window = m_ctx.window;
-  m_ctx.menu.desactiver_btn_menu();
-  window.clearMessages();
-  window.hideSpectrumGraph();
-  state.survol_btn = false;
 
   // The waiting screen is drawn before the exchange starts, so it shows even when the
   // acknowledgement comes at once.
   window.setMediaPicture(QStringLiteral("mesure_blanc"));
   window.drawPromptBox(QStringLiteral("Réglage du zéro"), 160, false);
   ui::CanvasText* value = window.drawValueText(QStringLiteral("-.---"));
-  window.infoBar()->setStatus(QStringLiteral("Mesure en cours..."));
 
   auto work = [](platform::InstrumentPort& port) -> ui::InstrumentExchange::Reply {
     if (!instrument::Instrument(port).zero()) return std::nullopt;

@@ -1,38 +1,21 @@
 #include "ui/InstrumentExchange.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QMetaObject>
-#include <QWidget>
-#include <chrono>
 
 #include "platform/InstrumentPort.h"
 
 namespace ocrelis::ui {
 
-namespace {
-constexpr std::chrono::milliseconds kPaintFallback{200};
-}
-
 InstrumentExchange::InstrumentExchange(QWidget* mainWindow, QObject* parent)
-    : QObject(parent), m_window(mainWindow), m_inputBlock(mainWindow) {
-  m_paintFallback.setSingleShot(true);
-  m_paintFallback.setInterval(kPaintFallback);
-  connect(&m_paintFallback, &QTimer::timeout, this, [this] {
-    m_painted = true;
-    handOver();
-  });
-}
+    : QObject(parent), m_inputBlock(mainWindow), m_paint(mainWindow, [this] { handOver(); }) {}
 
 InstrumentExchange::~InstrumentExchange() { abandon(); }
 
 bool InstrumentExchange::start(platform::InstrumentPort* port, Work work, Done done) {
   if (m_busy || m_stopped) return false;
   m_background = false;
-  m_painted = false;
   m_inputBlock.setActive(true);
-  QCoreApplication::instance()->installEventFilter(this);
-  m_paintFallback.start();
+  m_paint.watch();
   return launch(port, std::move(work), std::move(done), {});
 }
 
@@ -41,7 +24,7 @@ bool InstrumentExchange::startInBackground(platform::InstrumentPort* port, Work 
   if (m_busy || m_stopped) return false;
   m_background = true;
   // Nothing waits on the window: the run's own displays show it working.
-  m_painted = true;
+  m_paint.skip();
   return launch(port, std::move(work), std::move(done), std::move(cancel));
 }
 
@@ -72,30 +55,16 @@ void InstrumentExchange::arrived(Reply reply) {
 }
 
 void InstrumentExchange::handOver() {
-  if (m_stopped || !m_result || (m_held && !m_background) || !m_painted) return;
+  if (m_stopped || !m_result || (m_held && !m_background) || !m_paint.painted()) return;
   Reply reply = std::move(*m_result);
   m_result.reset();
   m_busy = false;
-  m_paintFallback.stop();
-  QCoreApplication::instance()->removeEventFilter(this);
+  m_paint.stop();
   m_inputBlock.setActive(false);
   // Taken out first: `done` may start the next exchange.
   Done done = std::move(m_done);
   m_done = nullptr;
   if (done) done(std::move(reply));
-}
-
-bool InstrumentExchange::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Paint && !m_painted) {
-    const auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget != nullptr && widget->window() == m_window) {
-      m_painted = true;
-      // After this paint has been done.
-      QMetaObject::invokeMethod(
-          this, [this] { handOver(); }, Qt::QueuedConnection);
-    }
-  }
-  return false;
 }
 
 void InstrumentExchange::setHeld(bool held) {
@@ -110,8 +79,7 @@ void InstrumentExchange::abandon() {
   m_busy = false;
   m_result.reset();
   m_done = nullptr;
-  m_paintFallback.stop();
-  if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+  m_paint.stop();
   m_inputBlock.setActive(false);
 }
 

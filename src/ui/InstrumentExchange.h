@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <functional>
 
 #include "instrument/ExchangeThread.h"
+#include "ui/FirstPaintWait.h"
 #include "ui/InputBlock.h"
 
 class QWidget;
@@ -52,28 +52,20 @@ class InstrumentExchange : public QObject {
   // joined; no result is handed over any more. Idempotent.
   void abandon();
 
- protected:
-  // Notes the first paint of the main window after the start.
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   bool launch(platform::InstrumentPort* port, Work work, Done done, Cancel cancel);
   void arrived(Reply reply);
   void handOver();
 
-  QWidget* m_window;
   InputBlock m_inputBlock;
-  // The waiting screen is painted at least once before the result replaces it, even when
-  // the reply is there at once; a window that does not paint (minimised) waits no longer
-  // than this.
-  QTimer m_paintFallback;
+  // The waiting screen is painted at least once before the result replaces it.
+  FirstPaintWait m_paint;
   instrument::ExchangeThread m_thread;
   Done m_done;
   bool m_busy = false;
   bool m_background = false;
   bool m_held = false;
   bool m_stopped = false;
-  bool m_painted = false;
   std::optional<Reply> m_result;
 };
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -13,6 +14,8 @@
 #include "app/Application.h"
 #include "app/LinkSupervisor.h"
 #include "app/SessionKeeper.h"
+#include "calibration/Calibration.h"
+#include "calibration/CalibrationTable.h"
 #include "kinetics/KineticsScreen.h"
 #include "kinetics/ValueListSpinBox.h"
 #include "session/LessonFixture.h"
@@ -112,6 +115,27 @@ TEST_F(SessionKeeperTest, TheKineticsComeBackWithTheirSettingsGraphAndTile) {
   m_app->kinetics().cinetique();
   EXPECT_TRUE(m_app->window()->kineticsPanel()->isVisibleTo(m_app->window()));
   EXPECT_TRUE(m_app->window()->tile(ui::Tile::Cinetique)->isVisibleTo(m_app->window()));
+  m_app->end();
+}
+
+// Typed texts alone, with nothing measured, are part of the lesson and reach the file.
+TEST_F(SessionKeeperTest, ATypedEntryOrAKineticsSettingAloneIsKept) {
+  ASSERT_NO_FATAL_FAILURE(start('A', true, false));
+  const auto kept = [&]() -> std::optional<session::Lesson> {
+    QFile f(m_app->session()->sessionFile());
+    if (!m_app->session()->settled() || !f.open(QIODevice::ReadOnly)) return std::nullopt;
+    return session::decodeLesson(f.readAll().toStdString()).lesson;
+  };
+  m_app->calibration().table().entry(2)->setText(QStringLiteral("0,25"));
+  ASSERT_TRUE(waitFor([&] {
+    const auto l = kept();
+    return l && l->saisies[2] == "0,25";
+  }));
+  m_app->window()->findChild<kinetics::ValueListSpinBox*>("spin_box_delai")->setCurrentText("5");
+  EXPECT_TRUE(waitFor([&] {
+    const auto l = kept();
+    return l && l->delai_saisie == "5";
+  }));
   m_app->end();
 }
 

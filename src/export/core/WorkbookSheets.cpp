@@ -138,12 +138,24 @@ void writeAbsorbance(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const core
   status(worksheet_write_number(ws, row, col, a.value(), format));
 }
 
+// A new sheet with the banner and the logo over B3 to column `bannerEnd`; nullptr, the
+// failure noted, when the workbook refuses it.
+lxw_worksheet* openSheet(lxw_workbook* wb, const char* name, const Formats& f, lxw_col_t bannerEnd,
+                         const WorkbookContent& content, Status& status) {
+  lxw_worksheet* ws = workbook_add_worksheet(wb, name);
+  if (!ws) {
+    status.fail(LXW_ERROR_SHEETNAME_ALREADY_USED);
+    return nullptr;
+  }
+  addBannerAndLogo(ws, f, bannerEnd, content.logoPath, status);
+  return ws;
+}
+
 void addSpectrumSheet(lxw_workbook* wb, const Formats& f, const SpectrumSheet& data,
                       const WorkbookContent& content, Status& status) {
   const char* const kName = kSpectrumSheetName;
-  lxw_worksheet* ws = workbook_add_worksheet(wb, kName);
-  if (!ws) return status.fail(LXW_ERROR_SHEETNAME_ALREADY_USED);
-  addBannerAndLogo(ws, f, 11, content.logoPath, status);  // B3:L3
+  lxw_worksheet* ws = openSheet(wb, kName, f, 11, content, status);  // B3:L3
+  if (!ws) return;
   status(worksheet_set_column(ws, 1, 1, 22, nullptr));
   status(worksheet_write_string(ws, 5, 1, "Longueurs d'onde (nm)", f.header));
   status(worksheet_write_string(ws, 6, 1, "Absorbance", f.header));
@@ -201,9 +213,8 @@ lxw_format* concentrationFormat(const Formats& f, const std::vector<double>& con
 void addLawSheet(lxw_workbook* wb, const Formats& f, const LawSheet& data,
                  const WorkbookContent& content, Status& status) {
   const char* const kName = kLawSheetName;
-  lxw_worksheet* ws = workbook_add_worksheet(wb, kName);
-  if (!ws) return status.fail(LXW_ERROR_SHEETNAME_ALREADY_USED);
-  addBannerAndLogo(ws, f, 10, content.logoPath, status);  // B3:K3
+  lxw_worksheet* ws = openSheet(wb, kName, f, 10, content, status);  // B3:K3
+  if (!ws) return;
   status(worksheet_set_column(ws, 1, 1, 22, nullptr));
   lxw_format* const concentration = concentrationFormat(f, data.concentrations);
   // C7:I8 keep their borders and number format even where no pair stands.
@@ -271,9 +282,8 @@ void addLawSheet(lxw_workbook* wb, const Formats& f, const LawSheet& data,
 void addKineticsSheet(lxw_workbook* wb, const Formats& f, const KineticsSheet& data,
                       const WorkbookContent& content, Status& status) {
   const char* const kName = kKineticsSheetName;
-  lxw_worksheet* ws = workbook_add_worksheet(wb, kName);
-  if (!ws) return status.fail(LXW_ERROR_SHEETNAME_ALREADY_USED);
-  addBannerAndLogo(ws, f, 13, content.logoPath, status);  // B3:N3
+  lxw_worksheet* ws = openSheet(wb, kName, f, 13, content, status);  // B3:N3
+  if (!ws) return;
   status(worksheet_set_column(ws, 1, 2, 13, nullptr));
   status(worksheet_write_string(ws, 5, 1, "Temps (s)", f.header));
   status(worksheet_write_string(ws, 5, 2, "Absorbance", f.header));

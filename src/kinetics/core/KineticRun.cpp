@@ -18,7 +18,7 @@ constexpr double kPastTheSecond = 1e-6;
 constexpr double kReadingSlack = 1e-9;
 }  // namespace
 
-KineticRun::KineticRun(core::KineticsState& state, platform::InstrumentPort& port, Clock& clock,
+KineticRun::KineticRun(core::AppState& state, platform::InstrumentPort& port, Clock& clock,
                        RunEvents& events, const std::atomic<bool>& abandoned)
     : m_state(state), m_port(port), m_clock(clock), m_events(events), m_abandoned(abandoned) {}
 
@@ -32,7 +32,7 @@ void KineticRun::show(const std::string& text) {
 }
 
 void KineticRun::acquisition_cinetique() {
-  core::KineticsState& s = m_state;
+  core::AppState& s = m_state;
   const int d = s.delai.value_or(0);
   const int interval = s.intervalle.value_or(10);
   const int duration = s.duree_totale.value_or(20);
@@ -79,7 +79,7 @@ void KineticRun::acquisition_cinetique() {
 }
 
 bool KineticRun::mesures_cinetique() {
-  core::KineticsState& s = m_state;
+  core::AppState& s = m_state;
   s.mesure_en_cours = true;
   show(kMeasuringText);
   instrument::ExchangeError error;

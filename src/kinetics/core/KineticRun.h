@@ -6,7 +6,7 @@
 #include "core/Absorbance.h"
 
 namespace ocrelis::core {
-struct KineticsState;
+struct AppState;
 }
 namespace ocrelis::platform {
 class InstrumentPort;
@@ -46,8 +46,8 @@ class RunEvents {
 class KineticRun {
  public:
   // `abandoned` is the application end: no further measurement and no further event.
-  KineticRun(core::KineticsState& state, platform::InstrumentPort& port, Clock& clock,
-             RunEvents& events, const std::atomic<bool>& abandoned);
+  KineticRun(core::AppState& state, platform::InstrumentPort& port, Clock& clock, RunEvents& events,
+             const std::atomic<bool>& abandoned);
 
   // The worker body; returns when the run has ended.
   void acquisition_cinetique();
@@ -59,7 +59,7 @@ class KineticRun {
   void show(const std::string& text);
   bool fail(bool interrupted);
 
-  core::KineticsState& m_state;
+  core::AppState& m_state;
   platform::InstrumentPort& m_port;
   Clock& m_clock;
   RunEvents& m_events;

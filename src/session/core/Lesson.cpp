@@ -7,52 +7,18 @@ namespace ocrelis::session {
 
 Lesson lessonFromState(const core::AppState& state) {
   Lesson l;
-  l.liste_longueurs_onde = state.liste_longueurs_onde;
-  l.longueur_onde_selection = state.longueur_onde_selection;
-  l.liste_absorbances_spectre = state.liste_absorbances_spectre;
-  l.unite = state.unite;
-  l.concentrations = state.concentrations;
-  l.absorbances = state.absorbances;
-  l.liste_concentrations = state.liste_concentrations;
-  l.liste_absorbances = state.liste_absorbances;
-  l.valeur_abs_cuveX = state.valeur_abs_cuveX;
-  l.valeur_concentration_cuveX = state.valeur_concentration_cuveX;
-  l.liste_valeur_abs_cuveX = state.liste_valeur_abs_cuveX;
-  l.liste_valeur_concentration_cuveX = state.liste_valeur_concentration_cuveX;
-  l.ajouter_valeur_cuveX = state.ajouter_valeur_cuveX;
-  l.delai_saisie = state.delai_saisie;
-  l.intervalle_saisie = state.intervalle_saisie;
-  l.duree_totale_saisie = state.duree_totale_saisie;
-  l.delai = state.delai;
-  l.intervalle = state.intervalle;
-  l.duree_totale = state.duree_totale;
-  l.liste_temps = state.liste_temps;
-  l.liste_absorbance_cinetique = state.liste_absorbance_cinetique;
+  static_cast<core::Lesson&>(l) = state.lesson();
   return l;
 }
 
 void applyLesson(const Lesson& l, core::AppState& state, bool withSpectrum) {
-  if (withSpectrum) state.liste_absorbances_spectre = l.liste_absorbances_spectre;
-  state.unite = l.unite;
-  state.concentrations = l.concentrations;
-  state.absorbances = l.absorbances;
-  state.liste_concentrations = l.liste_concentrations;
-  state.liste_absorbances = l.liste_absorbances;
-  state.valeur_abs_cuveX = l.valeur_abs_cuveX;
-  state.valeur_concentration_cuveX = l.valeur_concentration_cuveX;
-  state.liste_valeur_abs_cuveX = l.liste_valeur_abs_cuveX;
-  state.liste_valeur_concentration_cuveX = l.liste_valeur_concentration_cuveX;
-  state.ajouter_valeur_cuveX = l.ajouter_valeur_cuveX;
-  state.delai_saisie = l.delai_saisie;
-  state.intervalle_saisie = l.intervalle_saisie;
-  state.duree_totale_saisie = l.duree_totale_saisie;
-  state.delai = l.delai;
-  state.intervalle = l.intervalle;
-  state.duree_totale = l.duree_totale;
-  state.liste_temps = l.liste_temps;
+  core::Lesson taken = l;
+  taken.liste_longueurs_onde = state.liste_longueurs_onde;
+  taken.longueur_onde_selection = state.longueur_onde_selection;
+  if (!withSpectrum) taken.liste_absorbances_spectre = state.liste_absorbances_spectre;
+  state.lesson() = std::move(taken);
   state.liste_temps_min.clear();
-  for (int seconds : l.liste_temps) state.liste_temps_min.push_back(seconds / 60.0);
-  state.liste_absorbance_cinetique = l.liste_absorbance_cinetique;
+  for (int seconds : state.liste_temps) state.liste_temps_min.push_back(seconds / 60.0);
 }
 
 bool sameModel(const Lesson& lesson, const std::vector<int>& wavelengths) {

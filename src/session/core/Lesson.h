@@ -1,56 +1,23 @@
 #pragma once
 
 #include <QString>
-#include <array>
 #include <cstdint>
-#include <optional>
-#include <string>
 #include <vector>
 
 #include "core/AppState.h"
 
 namespace ocrelis::session {
 
-// What the X column's concentration text shows: nothing, or the value in one of the two
-// forms of the proportional model (the drawing writes one decimal, a deletion two).
-enum class XConcentrationText : std::uint8_t { Blank = 0, OneDecimal = 1, TwoDecimals = 2 };
+using XConcentrationText = core::XConcentrationText;
 
-// The measured data of a lesson, as AppState holds them, plus the little the widgets alone
-// know (the typed entry texts, the form of the X concentration text). The kinetics minutes
-// are not kept: they are the time stamps divided by 60, as the run computes them.
-struct Lesson {
+// A lesson as the session file keeps it: the lesson and when it was written.
+struct Lesson : core::Lesson {
   std::int64_t savedAtMs = 0;  // when it was written, milliseconds since the epoch (UTC)
-
-  std::vector<int> liste_longueurs_onde;  // the instrument model's wavelengths
-  std::string longueur_onde_selection;
-  std::vector<core::Absorbance> liste_absorbances_spectre;
-
-  std::string unite{core::liste_unite[0]};
-  std::array<std::string, core::kCuvetteCount> saisies;  // the concentration entries' texts
-  std::array<std::optional<double>, core::kCuvetteCount> concentrations{};
-  std::array<std::optional<core::Absorbance>, core::kCuvetteCount> absorbances{};
-  std::vector<double> liste_concentrations;
-  std::vector<core::Absorbance> liste_absorbances;
-  core::Absorbance valeur_abs_cuveX = core::Absorbance::measured(core::kNoValue);
-  double valeur_concentration_cuveX = core::kNoValue;
-  XConcentrationText texte_concentration_cuveX = XConcentrationText::Blank;
-  std::vector<core::Absorbance> liste_valeur_abs_cuveX;
-  std::vector<double> liste_valeur_concentration_cuveX;
-  bool ajouter_valeur_cuveX = true;
-
-  std::string delai_saisie = "0";
-  std::string intervalle_saisie = "10";
-  std::string duree_totale_saisie = "20";
-  std::optional<int> delai;
-  std::optional<int> intervalle;
-  std::optional<int> duree_totale;
-  std::vector<int> liste_temps;
-  std::vector<core::Absorbance> liste_absorbance_cinetique;
 
   friend bool operator==(const Lesson&, const Lesson&) = default;
 };
 
-// The lesson the state holds now; the entry texts and the X text form are the caller's.
+// The lesson the state holds now (savedAtMs is the caller's).
 Lesson lessonFromState(const core::AppState& state);
 
 // Puts the lesson's data into the state. The wavelengths and the selected wavelength are the
