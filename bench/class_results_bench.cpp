@@ -13,6 +13,7 @@
 #include "classresults/core/GroupFileReader.h"
 #include "export/core/WorkbookFromState.h"
 #include "export/core/WorkbookWriter.h"
+#include "support/BenchFolder.h"
 #include "support/FullLesson.h"
 
 namespace {
@@ -25,14 +26,9 @@ using namespace ocrelis;
 // z of each group. With OCRELIS_BENCH_OUT=DIR the 40 workbooks are left in DIR (groupe-01.xlsx
 // ...), so that another reader can be timed on the same files.
 void BM_ClassResults40(benchmark::State& state) {
-  if (!std::filesystem::exists("images/logo.png")) {
-    state.SkipWithError("run from the repository root, where images/logo.png is");
-    return;
-  }
   QTemporaryDir temporary;
-  const char* out = std::getenv("OCRELIS_BENCH_OUT");
-  const QString folder = out && *out ? QString::fromLocal8Bit(out) : temporary.path();
-  QDir().mkpath(folder);
+  const QString folder = ocrelis::bench::benchFolder(state, temporary);
+  if (folder.isEmpty()) return;
   std::vector<std::string> paths;
   for (int g = 1; g <= 40; ++g) {
     const std::string name = (g < 10 ? "groupe-0" : "groupe-") + std::to_string(g) + ".xlsx";

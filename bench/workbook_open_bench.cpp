@@ -10,6 +10,7 @@
 #include "export/core/WorkbookFromState.h"
 #include "export/core/WorkbookReader.h"
 #include "export/core/WorkbookWriter.h"
+#include "support/BenchFolder.h"
 #include "support/FullLesson.h"
 
 namespace {
@@ -22,14 +23,9 @@ using namespace ocrelis::export_;
 // With OCRELIS_BENCH_OUT=DIR the workbook is left in DIR/lecon-complete.xlsx, so that another
 // reader can be timed on the same file.
 void BM_OpenLessonWorkbook(benchmark::State& state) {
-  if (!std::filesystem::exists("images/logo.png")) {
-    state.SkipWithError("run from the repository root, where images/logo.png is");
-    return;
-  }
   QTemporaryDir temporary;
-  const char* out = std::getenv("OCRELIS_BENCH_OUT");
-  const QString folder = out && *out ? QString::fromLocal8Bit(out) : temporary.path();
-  QDir().mkpath(folder);
+  const QString folder = ocrelis::bench::benchFolder(state, temporary);
+  if (folder.isEmpty()) return;
   const std::filesystem::path file =
       QDir(folder).filePath(QStringLiteral("lecon-complete.xlsx")).toStdString();
   const WriteResult written = writeWorkbook(workbookFromLesson(fullLesson()), file);
