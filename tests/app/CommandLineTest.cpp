@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <sstream>
 
 #include "app/CommandLine.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WaitUntil.h"
 
 namespace ocrelis::app {
 namespace {
@@ -168,6 +170,34 @@ TEST(CommandLine, TheProgramLeavesTheToolkitItsOptions) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.args.join(' ').toStdString();
     EXPECT_EQ(program.exitCode(), c.exitCode) << c.args.join(' ').toStdString();
     EXPECT_TRUE(text.contains(QString::fromLatin1(c.output))) << text.toStdString();
+  }
+}
+
+// --classe starts no instrument and claims no session file; the same start without it does
+// (its lock beside the file it will write).
+TEST(CommandLine, TheClassWindowAloneKeepsNoSessionFile) {
+  const QDir folder(QProcessEnvironment::systemEnvironment().value("XDG_DATA_HOME") + "/Ocrelis");
+  const auto sessionFiles = [&] {
+    return folder.entryList({QStringLiteral("seance-*")}, QDir::Files | QDir::Hidden).size();
+  };
+  struct Case {
+    QStringList args;
+    bool sessionFile;
+  };
+  for (const Case& c :
+       {Case{{"-platform", "offscreen", "--classe", "tests/export/fixtures/lecon.xlsx"}, false},
+        Case{{"-platform", "offscreen", "--simulate"}, true}}) {
+    const qsizetype before = sessionFiles();
+    QProcess program;
+    program.start(QStringLiteral(OCRELIS_APP), c.args);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // Both wait for the user; the lesson's first write comes within a few seconds.
+    const bool written = test::waitUntil([&] { return sessionFiles() > before; },
+                                         std::chrono::seconds(c.sessionFile ? 20 : 3));
+    EXPECT_EQ(program.state(), QProcess::Running) << c.args.join(' ').toStdString();
+    EXPECT_EQ(written, c.sessionFile) << c.args.join(' ').toStdString();
+    program.kill();
+    program.waitForFinished(10000);
   }
 }
 
