@@ -14,9 +14,11 @@
 
 #include "app/ClassResultsLauncher.h"
 #include "app/DataFolders.h"
+#include "app/LessonRestore.h"
 #include "app/LinkSupervisor.h"
 #include "app/SessionKeeper.h"
 #include "app/UserGuide.h"
+#include "app/WorkbookOpening.h"
 #include "calibration/Calibration.h"
 #include "calibration/CalibrationTable.h"
 #include "calibration/LawScreen.h"
@@ -106,6 +108,7 @@ bool Application::startUp(const StartOptions& options, QString* error) {
 
   m_menu = new ui::MainMenu(m_state, *m_window, *m_look, *m_pictures);
   m_menu->desactiver_btn_menu();
+  m_restore = std::make_unique<LessonRestore>(*this, [this] { lessonChanged(); });
   if (!options.sessionFolder.isEmpty()) {
     // Kept even when the folder cannot be claimed: it tells, retries, and still offers.
     m_session = std::make_unique<SessionKeeper>(*this);
@@ -142,9 +145,7 @@ void Application::buildScreens() {
                            if (m_linkLoss) m_linkLoss();
                          },
                          {}};
-  context.dataChanged = [this] {
-    if (m_session) m_session->changed();
-  };
+  context.dataChanged = [this] { lessonChanged(); };
   m_zero = std::make_unique<measure::Zero>(context);
   m_wavelength = std::make_unique<measure::WavelengthSelection>(context);
   m_absorbance = std::make_unique<measure::AbsorbanceMeasurement>(context);
@@ -173,6 +174,8 @@ void Application::buildScreens() {
   m_exports = std::make_unique<export_::ExportMenus>(context);
   m_exports->setTableValidation([this] { return m_calibration->table().valide_tableau(); });
   m_exports->setLessonSnapshot([this] { return currentLesson(*this); });
+  m_opening = std::make_unique<WorkbookOpening>(*this);
+  m_exports->setOpenWorkbook([this] { m_opening->ouvrir_classeur(); });
   auto* classResults = new ClassResultsLauncher(m_dialogs, this);
   m_exports->addClassResultsEntry([classResults] { classResults->open(); });
   addStopper([classResults] { classResults->close(); });
@@ -186,6 +189,41 @@ bool Application::showLesson() {
   return m_state.liste_absorbances_spectre.empty() || m_spectrum->afficher_spectre();
 }
 
+Application::Screen Application::leaveScreen() {
+  Screen shown = Screen::Main;
+  if (m_calibration->law().isShown()) {
+    m_calibration->law().leave();
+    shown = Screen::Law;
+  } else if (m_kinetics->isShown()) {
+    m_kinetics->leave();
+    shown = Screen::Kinetics;
+  }
+  m_window->hideSpectrumGraph();
+  m_window->clearMessages();
+  m_window->setMediaPicture(QStringLiteral("image_intro"));
+  return shown;
+}
+
+void Application::enterScreen(Screen screen) {
+  switch (screen) {
+    case Screen::Main:
+      return;
+    case Screen::Law:
+      // The law button's hover help hides the spectrum graph before its screen opens.
+      m_window->hideSpectrumGraph();
+      m_calibration->law().loi();
+      return;
+    case Screen::Kinetics:
+      m_kinetics->cinetique();
+      return;
+  }
+}
+
+void Application::lessonChanged() {
+  if (m_session) m_session->changed();
+  m_restore->sayWavelengthDifferenceLater();
+}
+
 void Application::showStatus(const QString& text) { m_window->infoBar()->setStatus(text); }
 
 app::LinkSupervisor& Application::createLink(platform::PortLister& lister) {
@@ -197,9 +235,10 @@ app::LinkSupervisor& Application::createLink(platform::PortLister& lister) {
   link->setBeforeEnd([this] {
     if (m_exports) m_exports->enregistrer_secours();
   });
+  m_opening->setLink(link);
+  link->setOnModelKnown([this] { m_restore->modelKnown(); });
   if (m_session) {
     m_session->setLink(link);
-    link->setOnModelKnown([this] { m_session->modelKnown(); });
     // Once the main loop runs, with the window shown and the search for the instrument going.
     QTimer::singleShot(0, m_session.get(), [this] { m_session->offerInterrupted(); });
   }

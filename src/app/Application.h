@@ -21,8 +21,10 @@ namespace ocrelis::platform {
 class PortLister;
 }  // namespace ocrelis::platform
 namespace ocrelis::app {
+class LessonRestore;
 class LinkSupervisor;
 class SessionKeeper;
+class WorkbookOpening;
 }  // namespace ocrelis::app
 namespace ocrelis::measure {
 class AbsorbanceMeasurement;
@@ -108,6 +110,17 @@ class Application : public QObject {
   // The lesson in the state was replaced (a restore): every screen redraws what it shows of
   // it. False when the spectrum cannot be drawn (its data are kept).
   bool showLesson();
+  // The screens that show a lesson: the main screen (with the spectrum), the law screen and
+  // the kinetics screen.
+  enum class Screen { Main, Law, Kinetics };
+  // Back to the main screen as the start-up leaves it, with no validation of the table (its
+  // entries are about to be replaced); the screen that was on show. Never during a run.
+  Screen leaveScreen();
+  // Enters `screen` again, as its menu button does.
+  void enterScreen(Screen screen);
+  // Measured data of the lesson changed: kept in the session file, and the information bar
+  // told when the chosen wavelength is not the lesson's.
+  void lessonChanged();
   // A status line in the information bar.
   void showStatus(const QString& text);
 
@@ -126,6 +139,8 @@ class Application : public QObject {
   kinetics::KineticsScreen& kinetics() const { return *m_kinetics; }
   // Null when the lesson is not kept (no session folder given).
   SessionKeeper* session() const { return m_session.get(); }
+  LessonRestore& lessonRestore() const { return *m_restore; }
+  WorkbookOpening& opening() const { return *m_opening; }
 
  signals:
   void ended();
@@ -148,7 +163,9 @@ class Application : public QObject {
   std::unique_ptr<calibration::Calibration> m_calibration;
   std::unique_ptr<export_::ExportMenus> m_exports;
   std::unique_ptr<kinetics::KineticsScreen> m_kinetics;
+  std::unique_ptr<LessonRestore> m_restore;
   std::unique_ptr<SessionKeeper> m_session;
+  std::unique_ptr<WorkbookOpening> m_opening;
   std::vector<std::function<void()>> m_stoppers;
   std::function<void()> m_linkLoss;
   bool m_ended = false;

@@ -1,5 +1,6 @@
 #include "app/LessonRestore.h"
 
+#include <QTimer>
 #include <iostream>
 
 #include "app/Application.h"
@@ -10,50 +11,101 @@ namespace ocrelis::app {
 
 namespace {
 
-bool hasCalibrationOrKinetics(const session::Lesson& l) {
-  const session::LessonContents c = session::contentsOf(l);
-  return c.standards > 0 || c.xReadings > 0 || c.kineticsPoints > 0;
-}
+bool hasCalibration(const session::LessonContents& c) { return c.standards > 0 || c.xReadings > 0; }
 
 }  // namespace
+
+QString otherModelNotice(const session::Lesson& lesson, const QString& from) {
+  const session::LessonContents c = session::contentsOf(lesson);
+  const bool calibration = hasCalibration(c);
+  const bool kinetics = c.kineticsPoints > 0;
+  if (!c.spectrum && !calibration && !kinetics) return {};
+  QString text = QStringLiteral("Le ocrelis branché n'est pas du même modèle que celui ") + from;
+  text += c.spectrum ? QStringLiteral(
+                           " : son spectre n'est pas repris, ses longueurs d'onde ne "
+                           "correspondent pas.")
+                     : QStringLiteral(".");
+  if (calibration && kinetics) {
+    text += QStringLiteral("\nL'étalonnage et la cinétique sont gardés pour mémoire.");
+  } else if (calibration) {
+    text += QStringLiteral("\nL'étalonnage est gardé pour mémoire.");
+  } else if (kinetics) {
+    text += QStringLiteral("\nLa cinétique est gardée pour mémoire.");
+  }
+  // Its k was measured at a wavelength of the other model: an X needs standards of this one.
+  if (calibration) {
+    text += QStringLiteral(
+        " Pour mesurer un nouvel X, refaites la gamme d'étalons à une "
+        "longueur d'onde de ce ocrelis.");
+  }
+  return text;
+}
 
 LessonRestore::LessonRestore(Application& app, std::function<void()> changed)
     : m_app(app), m_changed(std::move(changed)) {}
 
 void LessonRestore::restore(const session::Lesson& lesson) {
+  take(lesson, QStringLiteral("de la séance reprise"));
+}
+
+void LessonRestore::open(const session::Lesson& lesson, const QString& fileName) {
+  const Application::Screen shown = m_app.leaveScreen();
+  take(lesson, QStringLiteral("du classeur « %1 »").arg(fileName));
+  m_app.enterScreen(shown);
+  m_changed();
+}
+
+void LessonRestore::take(const session::Lesson& lesson, const QString& from) {
   core::AppState& state = m_app.state();
+  m_pending.reset();
+  m_wavelengthTold.clear();
+  const session::LessonContents c = session::contentsOf(lesson);
+  m_lessonWavelength =
+      hasCalibration(c) || c.kineticsPoints > 0 ? lesson.longueur_onde_selection : std::string();
+  // Nothing of the lesson before stays, its spectrum neither: this one's waits for the model.
+  state.liste_absorbances_spectre.clear();
   session::applyLesson(lesson, state, false);
   m_app.showLesson();
-  if (hasCalibrationOrKinetics(lesson)) m_restoredWavelength = lesson.longueur_onde_selection;
-  if (!lesson.liste_absorbances_spectre.empty()) {
-    m_pendingSpectrum = lesson;
+  // A lesson that does not say its model (an older workbook without spectrum) is not checked.
+  if (c.spectrum || !lesson.liste_longueurs_onde.empty()) {
+    m_pending = lesson;
+    m_pendingFrom = from;
     if (!state.liste_longueurs_onde.empty()) modelKnown();
   }
 }
 
 void LessonRestore::modelKnown() {
-  if (!m_pendingSpectrum || m_app.window()->isDestroyed()) return;
-  const session::Lesson lesson = std::move(*m_pendingSpectrum);
-  m_pendingSpectrum.reset();
+  if (!m_pending || m_app.window()->isDestroyed()) return;
+  const session::Lesson lesson = std::move(*m_pending);
+  m_pending.reset();
   core::AppState& state = m_app.state();
   if (!session::sameModel(lesson, state.liste_longueurs_onde)) {
-    m_app.dialogs().information(
-        m_app.window(), QStringLiteral("Ocrelis"),
-        QStringLiteral("Le ocrelis branché n'est pas du même modèle que celui de la séance "
-                       "reprise : son spectre n'est pas repris, ses longueurs d'onde ne "
-                       "correspondent pas.\nL'étalonnage et la cinétique sont repris."));
+    const QString notice = otherModelNotice(lesson, m_pendingFrom);
+    if (!notice.isEmpty()) {
+      m_app.dialogs().information(m_app.window(), QStringLiteral("Ocrelis"), notice);
+    }
     return;
   }
+  if (lesson.liste_absorbances_spectre.empty()) return;
   state.liste_absorbances_spectre = lesson.liste_absorbances_spectre;
   if (!m_app.showLesson()) {
-    std::cerr << "ocrelis: the restored spectrum cannot be drawn; its data are kept.\n";
+    std::cerr << "ocrelis: the lesson's spectrum cannot be drawn; its data are kept.\n";
   }
   m_changed();
 }
 
+void LessonRestore::addWaiting(session::Lesson& lesson) const {
+  if (!m_pending || !lesson.liste_longueurs_onde.empty()) return;
+  lesson.liste_longueurs_onde = m_pending->liste_longueurs_onde;
+  if (lesson.longueur_onde_selection.empty()) {
+    lesson.longueur_onde_selection = m_pending->longueur_onde_selection;
+  }
+  lesson.liste_absorbances_spectre = m_pending->liste_absorbances_spectre;
+}
+
 void LessonRestore::sayWavelengthDifference() {
   const std::string& chosen = m_app.state().longueur_onde_selection;
-  if (m_restoredWavelength.empty() || chosen.empty() || chosen == m_restoredWavelength ||
+  if (m_lessonWavelength.empty() || chosen.empty() || chosen == m_lessonWavelength ||
       chosen == m_wavelengthTold) {
     return;
   }
@@ -61,7 +113,16 @@ void LessonRestore::sayWavelengthDifference() {
   m_app.showStatus(
       QStringLiteral("Attention : les mesures reprises ont été faites à %1, la longueur d'onde "
                      "choisie est %2.")
-          .arg(QString::fromStdString(m_restoredWavelength), QString::fromStdString(chosen)));
+          .arg(QString::fromStdString(m_lessonWavelength), QString::fromStdString(chosen)));
+}
+
+void LessonRestore::sayWavelengthDifferenceLater() {
+  if (m_sayQueued) return;
+  m_sayQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    m_sayQueued = false;
+    if (!m_app.window()->isDestroyed()) sayWavelengthDifference();
+  });
 }
 
 }  // namespace ocrelis::app

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,29 +12,48 @@ namespace ocrelis::app {
 
 class Application;
 
-// Brings an interrupted lesson back into the state and has the screens redraw it; the
-// spectrum waits for the instrument's model, and the information bar says once when the
-// chosen wavelength is not the one of the restored measurements.
-class LessonRestore {
+// Brings a lesson into the state, an interrupted one or one opened from a workbook, and has
+// the screens redraw it: one path for both. The spectrum waits for the instrument's model and
+// is kept only when the models agree; the information bar says once when the chosen wavelength
+// is not the one the lesson's measurements were made at.
+class LessonRestore : public QObject {
+  Q_OBJECT
  public:
-  // `changed` is called when the lesson changed after restore() (the spectrum came in).
+  // `changed` is called when the lesson in the state changed (it is kept from then on).
   LessonRestore(Application& app, std::function<void()> changed);
 
-  // The data of `lesson` replace the state's; the wavelengths stay the running instrument's.
+  // An interrupted lesson, found at start-up.
   void restore(const session::Lesson& lesson);
-  // The instrument reported its model: a restored spectrum is kept if the models agree.
+  // A lesson opened from the workbook `fileName`: nothing of the current lesson stays. The
+  // screen on show is left and entered again, so that it shows the lesson.
+  void open(const session::Lesson& lesson, const QString& fileName);
+  // The instrument reported its model: a waiting spectrum is kept if the models agree.
   void modelKnown();
-  // After a change: tells once about a chosen wavelength other than the restored one.
+  // The lesson as the session file must keep it: while the instrument's model is not known,
+  // a waiting lesson's wavelengths, selected wavelength and spectrum, which the state does
+  // not hold yet (an end meanwhile must not lose them).
+  void addWaiting(session::Lesson& lesson) const;
+  // After a change: tells once about a chosen wavelength other than the lesson's.
   void sayWavelengthDifference();
+  // The same once the event loop is back (the handler that changed it has drawn its screen).
+  void sayWavelengthDifferenceLater();
 
  private:
+  // The lesson and how the notices name where it came from ("de la séance reprise").
+  void take(const session::Lesson& lesson, const QString& from);
+
   Application& m_app;
   std::function<void()> m_changed;
-  // A restored lesson whose spectrum waits for the instrument's model.
-  std::optional<session::Lesson> m_pendingSpectrum;
-  // The wavelength the restored calibration or kinetics were measured at, "" when none.
-  std::string m_restoredWavelength;
+  // A lesson whose spectrum, or whose model, waits for the instrument's model.
+  std::optional<session::Lesson> m_pending;
+  QString m_pendingFrom;
+  // The wavelength the calibration or kinetics taken were measured at, "" when none.
+  std::string m_lessonWavelength;
   std::string m_wavelengthTold;
+  bool m_sayQueued = false;
 };
+
+// The notice for a lesson of another instrument model; "" when it holds nothing of a model.
+QString otherModelNotice(const session::Lesson& lesson, const QString& from);
 
 }  // namespace ocrelis::app

@@ -12,6 +12,7 @@
 #include "app/CommandLine.h"
 #include "app/DataFolders.h"
 #include "app/LinkSupervisor.h"
+#include "app/WorkbookOpening.h"
 #include "platform/CachedPortLister.h"
 #include "platform/DpiAwareness.h"
 #include "platform/SystemSerialPort.h"
@@ -126,6 +127,10 @@ int runApplication(int argc, char** argv) {
     simulatorWindow->placeAtScreenRightEdge();
     simulatorWindow->show();
   }
+
+  // Read before the instrument is looked for; it waits in the state as a restored lesson does,
+  // and wins over an interrupted lesson.
+  if (!cl->file.empty()) app.opening().openAtStart(QString::fromStdString(cl->file));
 
   app::LinkSupervisor& link = app.createLink(*lister);
   if (cl->instrument == CommandLine::Instrument::Device) {

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "app/Application.h"
+#include "app/LessonRestore.h"
 #include "app/LinkSupervisor.h"
 #include "session/core/LessonFormat.h"
 #include "session/core/SessionFiles.h"
@@ -41,10 +42,9 @@ std::optional<std::string> readSmallFile(const QString& path, std::string* reaso
 
 }  // namespace
 
-SessionKeeper::SessionKeeper(Application& app)
-    : QObject(nullptr), m_app(app), m_restore(app, [this] { changed(); }) {}
+SessionKeeper::SessionKeeper(Application& app) : QObject(nullptr), m_app(app) {}
 
-void SessionKeeper::modelKnown() { m_restore.modelKnown(); }
+void SessionKeeper::lessonOpened(const QString& name) { m_lessonOpened = name; }
 
 SessionKeeper::~SessionKeeper() { stop(); }
 
@@ -96,7 +96,9 @@ void SessionKeeper::watch() {
     return;
   }
   if (m_writer->written() == 0) return;
-  m_app.window()->statusBar()->setNotice({});
+  // Only its own notice: the status bar may say something else meanwhile.
+  if (m_noticeShown) m_app.window()->statusBar()->setNotice({});
+  m_noticeShown = false;
   if (!m_takenOver.isEmpty() && m_writer->written() > m_writtenAtTakeOver) {
     m_files->discard(m_takenOver);
     m_takenOver.clear();
@@ -107,6 +109,7 @@ void SessionKeeper::tell(const QString& reason) {
   const QString text =
       QStringLiteral("Les mesures ne peuvent pas être mises à l'abri : %1").arg(reason);
   m_app.window()->statusBar()->setNotice(text);
+  m_noticeShown = true;
   if (m_told) return;
   m_told = true;
   if (m_link) m_link->stepAside(true);
@@ -131,11 +134,12 @@ void SessionKeeper::flush() {
   m_flushQueued = false;
   if (!m_writer || m_stopped) return;
   m_writer->submit(snapshot());
-  m_restore.sayWavelengthDifference();
+  m_app.lessonRestore().sayWavelengthDifference();
 }
 
 session::Lesson SessionKeeper::snapshot() const {
   session::Lesson lesson = currentLesson(m_app);
+  m_app.lessonRestore().addWaiting(lesson);
   lesson.savedAtMs = QDateTime::currentMSecsSinceEpoch();
   return lesson;
 }
@@ -176,6 +180,26 @@ void SessionKeeper::offerInterrupted() {
   }
   if (!offered) return;
 
+  // A workbook given to open wins; the interrupted lesson stays in its file, aside.
+  if (!m_lessonOpened.isEmpty()) {
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(offered->savedAtMs).toLocalTime();
+    const QString aside = m_files->setAside(offeredFile, kAsideInterrupted, at);
+    const QString when = QStringLiteral("%1 à %2").arg(at.toString(QStringLiteral("dd/MM/yyyy")),
+                                                       at.toString(QStringLiteral("HH:mm")));
+    const QString where = aside.isEmpty()
+                              ? QStringLiteral("gardée, elle sera proposée au prochain démarrage")
+                              : QStringLiteral("mise de côté : ") + QDir::toNativeSeparators(aside);
+    std::cerr << "ocrelis: a workbook is opened; the interrupted lesson in "
+              << offeredFile.toStdString() << " is "
+              << (aside.isEmpty() ? std::string("kept where it is")
+                                  : "set aside as " + aside.toStdString())
+              << ".\n";
+    m_app.window()->statusBar()->setNotice(
+        QStringLiteral("Le classeur « %1 » est ouvert ; la séance interrompue du %2 est %3")
+            .arg(m_lessonOpened, when, where));
+    return;
+  }
+
   if (m_link) m_link->stepAside(true);
   const bool yes = m_app.dialogs().question(m_app.window(), QStringLiteral("Ocrelis"),
                                             session::offerText(*offered));
@@ -203,7 +227,7 @@ void SessionKeeper::offerInterrupted() {
     m_takenOver = offeredFile;
     m_writtenAtTakeOver = m_writer ? m_writer->written() : 0;
   }
-  m_restore.restore(*offered);
+  m_app.lessonRestore().restore(*offered);
   changed();
 }
 

@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 
-#include "app/LessonRestore.h"
 #include "session/core/Lesson.h"
 
 namespace ocrelis::session {
@@ -51,8 +50,9 @@ class SessionKeeper : public QObject {
   // Offers the newest interrupted lesson that holds measurements; others, and unreadable
   // files, are set aside. GUI thread, once the main window is shown.
   void offerInterrupted();
-  // The instrument reported its model: a restored spectrum is kept if the models agree.
-  void modelKnown();
+  // A workbook was opened as the lesson (`name`, for the status bar): an interrupted lesson
+  // found afterwards is set aside, not offered.
+  void lessonOpened(const QString& name);
   // The user chose to quit: the session file goes at the end.
   void quitChosen() { m_quitChosen = true; }
   // Application end: the last lesson is written (or, after a chosen quit, removed).
@@ -83,11 +83,12 @@ class SessionKeeper : public QObject {
   bool m_quitChosen = false;
   bool m_stopped = false;
   QTimer* m_watch = nullptr;
-  bool m_told = false;  // the dialog was shown
+  bool m_told = false;         // the dialog was shown
+  bool m_noticeShown = false;  // the status bar says the lesson cannot be kept
+  QString m_lessonOpened;      // the workbook opened as the lesson, "" when none
   // The lesson taken over stays in its file until this instance's own first write is done.
   QString m_takenOver;
   std::uint64_t m_writtenAtTakeOver = 0;
-  LessonRestore m_restore;
 };
 
 }  // namespace ocrelis::app

@@ -137,6 +137,10 @@ void LawScreen::loi() {
 
 void LawScreen::retour_menu() {
   if (!m_cal.table().valide_tableau()) return;
+  leave();
+}
+
+void LawScreen::leave() {
   core::AppState& state = m_ctx.state;
   ui::MainWindow& window = m_ctx.window;
   m_cal.table().canvas()->hide();

@@ -37,6 +37,8 @@ class LawScreen {
   void loi();
   // The command of the return button; an invalid concentration entry keeps the screen.
   void retour_menu();
+  // Back to the main menu without reading the entries (a lesson replaces them).
+  void leave();
 
   // Around a measurement from the table or the X column.
   void desactive_menu_loi();

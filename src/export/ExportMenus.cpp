@@ -18,6 +18,7 @@
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
 #include "ui/ToolTile.h"
+#include "ui/WorkbookFolder.h"
 
 namespace ocrelis::export_ {
 
@@ -55,6 +56,11 @@ QMenu* ExportMenus::makeMenu(const char* name, std::function<void()> clipboard,
   QAction* workbook = menu->addAction(QStringLiteral("Vers Excel"));
   connect(copy, &QAction::triggered, this, [clipboard = std::move(clipboard)] { clipboard(); });
   connect(workbook, &QAction::triggered, this, [excel = std::move(excel)] { excel(); });
+  // A workbook opens from where it is written.
+  QAction* open = menu->addAction(QStringLiteral("Ouvrir un classeur…"));
+  connect(open, &QAction::triggered, this, [this] {
+    if (m_openWorkbook) m_openWorkbook();
+  });
   return menu;
 }
 
@@ -126,7 +132,11 @@ void ExportMenus::creation_excel() {
   content.lesson = m_lessonSnapshot ? m_lessonSnapshot() : lessonOfState(m_ctx.state);
   content.logoPath = m_ctx.pictures.path(QStringLiteral("logo.png")).toStdString();
   const WriteResult result = writeWorkbook(content, std::filesystem::path(path.toStdString()));
-  if (!result.ok) m_ctx.dialogs.error(&m_ctx.window, QString(), kSaveError);
+  if (!result.ok) {
+    m_ctx.dialogs.error(&m_ctx.window, QString(), kSaveError);
+    return;
+  }
+  ui::rememberWorkbookFolder(path);
 }
 
 void ExportMenus::enregistrer_secours() {

@@ -29,6 +29,8 @@ class ExportMenus : public QObject {
   void setLessonSnapshot(std::function<LessonRecord()> snapshot) {
     m_lessonSnapshot = std::move(snapshot);
   }
+  // What each menu's "Ouvrir un classeur…" runs.
+  void setOpenWorkbook(std::function<void()> open) { m_openWorkbook = std::move(open); }
   // Adds "Résultats de la classe…" to the law screen's menu, after the entries it has.
   void addClassResultsEntry(std::function<void()> open);
   // Where the rescue workbook goes; the documents folder's "Ocrelis" by default.
@@ -58,6 +60,7 @@ class ExportMenus : public QObject {
   QMenu* m_cinetique;
   std::function<bool()> m_valideTableau;
   std::function<LessonRecord()> m_lessonSnapshot;
+  std::function<void()> m_openWorkbook;
   QString m_rescueFolder;
 };
 

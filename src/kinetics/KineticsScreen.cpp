@@ -183,6 +183,13 @@ void KineticsScreen::setClock(Clock& clock) {
 
 bool KineticsScreen::runActive() const { return m_worker->isActive(); }
 
+bool KineticsScreen::isShown() const { return !m_panel->isHidden(); }
+
+void KineticsScreen::leave() {
+  if (m_worker->isActive() || m_pending != Pending::None) return;
+  closeScreen();
+}
+
 void KineticsScreen::activer_btn_cinetique() {
   m_start->setEnabledState(true);
   m_stop->setEnabledState(false);

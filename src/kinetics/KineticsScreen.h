@@ -40,6 +40,9 @@ class KineticsScreen : public QObject {
 
   // The lesson in the state was replaced: the settings show it.
   void showLesson();
+  bool isShown() const;
+  // Back to the main menu, as Return does; only while no run exists.
+  void leave();
 
   // Application end: the run stops without a further measurement or display change.
   void stop();

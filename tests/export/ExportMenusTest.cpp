@@ -62,20 +62,19 @@ class ExportMenusTest : public AppFixture {
   QTemporaryDir m_dir;
 };
 
-TEST_F(ExportMenusTest, ThreeMenusOfTwoEntriesWithoutTearOff) {
+TEST_F(ExportMenusTest, ThreeMenusWithoutTearOffTheTwoExportsFirstThenOpening) {
   for (const char* name : {"menu_spectre", "menu_context_loi", "menu_context_cinetique"}) {
     QMenu* m = menu(name);
     ASSERT_NE(m, nullptr) << name;
     EXPECT_FALSE(m->isTearOffEnabled());
-    // The law screen's menu goes on after its two entries; the two stay first, unchanged.
-    if (std::string(name) == "menu_context_loi") {
-      ASSERT_GE(m->actions().size(), 3);
-      EXPECT_EQ(m->actions().back()->text(), "Résultats de la classe…");
-    } else {
-      ASSERT_EQ(m->actions().size(), 2);
-    }
+    ASSERT_GE(m->actions().size(), 3);
+    // The law screen's menu goes on after those with the class's results, its alone.
+    EXPECT_EQ(m->actions().back()->text() == "Résultats de la classe…",
+              std::string(name) == "menu_context_loi")
+        << name;
     EXPECT_EQ(m->actions()[0]->text(), "Vers le presse-papiers");
     EXPECT_EQ(m->actions()[1]->text(), "Vers Excel");
+    EXPECT_EQ(m->actions()[2]->text(), "Ouvrir un classeur…");
   }
 }
 

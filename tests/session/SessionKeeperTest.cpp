@@ -20,9 +20,7 @@
 #include "kinetics/ValueListSpinBox.h"
 #include "session/LessonFixture.h"
 #include "session/core/LessonFormat.h"
-#include "simulator/VirtualInstrument.h"
-#include "simulator/VirtualInstrumentPort.h"
-#include "simulator/VirtualPortLister.h"
+#include "support/InstantInstrument.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WaitUntil.h"
 #include "ui/ImageButton.h"
@@ -53,17 +51,9 @@ class SessionKeeperTest : public testing::Test {
   void start(char model, bool yes, bool expectQuestion = true,
              const std::function<void()>& beforeLink = {}) {
     dialogs.answers.push_back(yes);
-    simulator::VirtualInstrument::Config config;
-    config.modelByte = model;
-    config.timing = simulator::FirmwareTiming::instant();
-    m_instrument = std::make_shared<simulator::VirtualInstrument>(config);
     m_app = std::make_unique<app::Application>(dialogs);
-    m_app->state().port_serie = std::make_unique<simulator::VirtualInstrumentPort>(m_instrument);
-    m_lister = std::make_unique<simulator::VirtualPortLister>(m_instrument);
-    app::StartOptions options;
-    options.screenWidth = 1920;
-    options.screenHeight = 1080;
-    options.pixelsPerInch = 96;
+    m_lister = plugInstantInstrument(*m_app, model);
+    app::StartOptions options = desktopStartOptions();
     options.show = false;
     options.sessionFolder = folder();
     QString error;
@@ -94,7 +84,6 @@ class SessionKeeperTest : public testing::Test {
   QTemporaryDir m_dir;
   QString m_folder;  // another folder than the usual one
   ScriptedDialogs dialogs;
-  std::shared_ptr<simulator::VirtualInstrument> m_instrument;
   std::unique_ptr<simulator::VirtualPortLister> m_lister;
   std::unique_ptr<app::Application> m_app;
 };

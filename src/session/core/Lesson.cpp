@@ -43,7 +43,7 @@ QString counted(int n, const char* one, const char* many) {
 
 }  // namespace
 
-QString offerText(const Lesson& lesson) {
+QString contentsText(const Lesson& lesson) {
   const LessonContents c = contentsOf(lesson);
   QStringList parts;
   if (c.spectrum) parts << QStringLiteral("spectre");
@@ -52,10 +52,14 @@ QString offerText(const Lesson& lesson) {
   if (c.kineticsPoints > 0) {
     parts << counted(c.kineticsPoints, "point de cinétique", "points de cinétique");
   }
+  return parts.join(QStringLiteral(", "));
+}
+
+QString offerText(const Lesson& lesson) {
   const QDateTime at = QDateTime::fromMSecsSinceEpoch(lesson.savedAtMs).toLocalTime();
   QString text = QStringLiteral("Une séance interrompue le %1 à %2 contient des mesures (%3)")
                      .arg(at.toString(QStringLiteral("dd/MM/yyyy")),
-                          at.toString(QStringLiteral("HH:mm")), parts.join(QStringLiteral(", ")));
+                          at.toString(QStringLiteral("HH:mm")), contentsText(lesson));
   if (!lesson.longueur_onde_selection.empty()) {
     text += QStringLiteral(" à ") + QString::fromStdString(lesson.longueur_onde_selection);
   }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace ocrelis::ui {
+
+// The folder the last workbook was saved to or opened from, kept in the user's settings, where
+// the open dialog starts; the user's documents folder until there is one, or when it is gone.
+QString workbookFolder();
+// `file` was saved or opened: its folder becomes the workbook folder.
+void rememberWorkbookFolder(const QString& file);
+
+}  // namespace ocrelis::ui
