@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "app/ClassResultsLauncher.h"
 #include "app/DataFolders.h"
 #include "app/LessonRestore.h"
 #include "app/LinkSupervisor.h"
@@ -175,6 +176,9 @@ void Application::buildScreens() {
   m_exports->setLessonSnapshot([this] { return currentLesson(*this); });
   m_opening = std::make_unique<WorkbookOpening>(*this);
   m_exports->setOpenWorkbook([this] { m_opening->ouvrir_classeur(); });
+  auto* classResults = new ClassResultsLauncher(m_dialogs, this);
+  m_exports->addClassResultsEntry([classResults] { classResults->open(); });
+  addStopper([classResults] { classResults->close(); });
   // After the kinetic run's stopper: its last point is in the lesson written at the end.
   if (m_session) addStopper([this] { m_session->stop(); });
 }

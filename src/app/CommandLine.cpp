@@ -9,6 +9,7 @@ namespace ocrelis::app {
 
 std::string usageText() {
   return "Usage: ocrelis [--scan | --simulate[=A|B] | --port DEVICE] [--help] [FILE]\n"
+         "       ocrelis --classe [FILE...]\n"
          "\n"
          "Without an option, Ocrelis looks for the spectrophotometer among the serial ports.\n"
          "FILE is a workbook (.xlsx or .ods) written by Ocrelis, opened as the lesson; a name\n"
@@ -18,6 +19,8 @@ std::string usageText() {
          "                    model B: 6 wavelengths), with its control window\n"
          "  --port DEVICE     open DEVICE (for example /dev/ttyUSB0, COM3 or a pseudo-terminal)\n"
          "                    without scanning, then wait for the instrument's model byte\n"
+         "  --classe          the class's results from the groups' workbooks (FILE...: workbooks\n"
+         "                    or folders of them), without any instrument\n"
          "  --help            show this text\n";
 }
 
@@ -35,23 +38,23 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
     return true;
   };
   bool optionsEnded = false;
+  // One workbook, or with --classe any number: decided once every argument is read.
   const auto takeFile = [&](const std::string& a) {
-    if (!cl.file.empty()) {
-      if (error) *error = "one workbook at a time: '" + cl.file + "' and '" + a + "'";
-      return false;
-    }
-    cl.file = a;
-    return true;
+    cl.files.push_back(a);
+    if (cl.file.empty()) cl.file = a;
   };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (optionsEnded || (!a.empty() && a[0] != '-')) {
-      if (a.empty() || !takeFile(a)) {
-        if (error && a.empty()) *error = "an empty file name";
+      if (a.empty()) {
+        if (error) *error = "an empty file name";
         return std::nullopt;
       }
+      takeFile(a);
     } else if (a == "--") {
       optionsEnded = true;
+    } else if (a == "--classe") {
+      cl.classe = true;
     } else if (a == "--help" || a == "-h") {
       cl.help = true;
     } else if (a == "--scan") {
@@ -85,6 +88,16 @@ std::optional<CommandLine> parseCommandLine(const std::vector<std::string>& args
       if (error) *error = "unknown argument '" + a + "'";
       return std::nullopt;
     }
+  }
+  if (cl.classe) {
+    if (instrumentChosen) {
+      if (error) *error = "--classe uses no instrument: no --scan, --simulate or --port with it";
+      return std::nullopt;
+    }
+    cl.file.clear();
+  } else if (cl.files.size() > 1) {
+    if (error) *error = "one workbook at a time: '" + cl.files[0] + "' and '" + cl.files[1] + "'";
+    return std::nullopt;
   }
   return cl;
 }

@@ -12,14 +12,17 @@ class Dialogs;
 namespace ocrelis::app {
 
 // How the application reaches its instrument (with no option it scans the serial ports), and
-// the workbook to open as the lesson: `ocrelis [options] [FILE]`.
+// the workbook to open as the lesson: `ocrelis [options] [FILE]`; or `ocrelis --classe
+// [FILE...]`, the class's results alone, without any instrument.
 struct CommandLine {
   enum class Instrument { Scan, Device, Simulate };
   Instrument instrument = Instrument::Scan;
   std::string device;  // --port DEVICE
   char model = 'A';    // --simulate=A|B
   bool help = false;
-  std::string file;  // a workbook (.xlsx, .ods); after "--" a name may start with "-"
+  std::string file;                // a workbook (.xlsx, .ods); after "--" a name may start with "-"
+  bool classe = false;             // --classe: the window "Résultats de la classe" only
+  std::vector<std::string> files;  // its workbooks and folders
 };
 
 // Parses the arguments after the program name. nullopt with a message for a bad command line.

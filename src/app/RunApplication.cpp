@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "app/ClassResultsLauncher.h"
 #include "app/CommandLine.h"
 #include "app/DataFolders.h"
 #include "app/LinkSupervisor.h"
@@ -77,6 +78,11 @@ int runApplication(int argc, char** argv) {
   if (cl->help) {
     std::cout << usageText();
     return 0;
+  }
+  if (cl->classe) {
+    QStringList paths;
+    for (const std::string& f : cl->files) paths << QString::fromStdString(f);
+    return runClassResultsAlone(paths, dialogs);
   }
 
   Application app(dialogs);

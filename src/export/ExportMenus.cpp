@@ -76,6 +76,12 @@ void ExportMenus::bindTiles() {
   }
 }
 
+void ExportMenus::addClassResultsEntry(std::function<void()> open) {
+  QAction* entry = m_loi->addAction(QStringLiteral("Résultats de la classe…"));
+  entry->setObjectName(QStringLiteral("action_resultats_classe"));
+  connect(entry, &QAction::triggered, this, [open = std::move(open)] { open(); });
+}
+
 void ExportMenus::setTableValidation(std::function<bool()> valide_tableau) {
   m_valideTableau = std::move(valide_tableau);
 }

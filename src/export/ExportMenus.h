@@ -31,6 +31,8 @@ class ExportMenus : public QObject {
   }
   // What each menu's "Ouvrir un classeur…" runs.
   void setOpenWorkbook(std::function<void()> open) { m_openWorkbook = std::move(open); }
+  // Adds "Résultats de la classe…" to the law screen's menu, after the entries it has.
+  void addClassResultsEntry(std::function<void()> open);
   // Where the rescue workbook goes; the documents folder's "Ocrelis" by default.
   void setRescueFolder(const QString& folder) { m_rescueFolder = folder; }
 

@@ -39,17 +39,8 @@ void SpectrumTools::detacher_graphique_spectre_normal() {
 }
 
 void SpectrumTools::enregistrer_graphique_spectre() {
-  ui::Dialogs::SaveFileRequest request;
-  request.title = QStringLiteral("Enregistrer sous...");
-  // Where there is no c: drive, the user's home folder stands in for it.
-  request.initialFolder =
-      QDir(QStringLiteral("c:/")).exists() ? QStringLiteral("c:/") : QDir::homePath();
-  request.initialName = QStringLiteral("spectre.png");
-  request.types = {{QStringLiteral("PNG"), QStringLiteral(".png")},
-                   {QStringLiteral("JPEG"), QStringLiteral(".jpg")},
-                   {QStringLiteral("SVG"), QStringLiteral(".svg")},
-                   {QStringLiteral("All"), QStringLiteral("*")}};
-  request.defaultExtension = QStringLiteral(".png");
+  const ui::Dialogs::SaveFileRequest request =
+      ui::pictureSaveRequest(QStringLiteral("spectre.png"));
   const QString path = ui::chooseSaveFile(m_ctx.dialogs, &m_ctx.window, request);
   if (path.isEmpty()) return;
   // A failed write must not pass for a saved file.

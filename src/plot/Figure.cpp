@@ -125,6 +125,10 @@ void Figure::clear() {
   }
   m_canvas->xAxis->setLabel(QString());
   m_canvas->yAxis->setLabel(QString());
+  if (m_canvas->xAxis->ticker().dynamicCast<QCPAxisTickerText>()) {
+    m_canvas->xAxis->setTicker(QSharedPointer<QCPAxisTicker>(new QCPAxisTicker));
+    m_canvas->xAxis->setTickLabelRotation(0.0);
+  }
   m_canvas->axisRect()->setMinimumMargins(QMargins());
   emit cleared();
 }
@@ -238,6 +242,25 @@ void Figure::addPolylineUnder(const std::vector<QPointF>& points, const LineStyl
     m_canvas->addLayer(kUnder, m_canvas->layer(QStringLiteral("grid")), QCustomPlot::limAbove);
   addPolyline(points, style);
   m_canvas->plottable(m_canvas->plottableCount() - 1)->setLayer(kUnder);
+}
+
+void Figure::setXTickTexts(const std::vector<std::pair<double, QString>>& ticks,
+                           double rotationDegrees) {
+  QSharedPointer<QCPAxisTickerText> ticker(new QCPAxisTickerText);
+  for (const auto& [at, text] : ticks) ticker->addTick(at, text);
+  m_canvas->xAxis->setTicker(ticker);
+  m_canvas->xAxis->setTickLabelRotation(rotationDegrees);
+}
+
+void Figure::addBand(const DataRect& rect, const QColor& fill) {
+  addPolylineUnder({{rect.xMin, rect.yMin},
+                    {rect.xMax, rect.yMin},
+                    {rect.xMax, rect.yMax},
+                    {rect.xMin, rect.yMax},
+                    {rect.xMin, rect.yMin}},
+                   LineStyle{fill, 0.0, Qt::NoPen});
+  // A closed curve with a brush fills what it encloses.
+  m_canvas->plottable(m_canvas->plottableCount() - 1)->setBrush(fill);
 }
 
 void Figure::addTextBox(const QString& text, QPointF figureFraction, const TextBoxStyle& style) {

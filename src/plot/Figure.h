@@ -61,6 +61,12 @@ class Figure : public QWidget {
   void addPolyline(const std::vector<QPointF>& points, const LineStyle& style);
   // A line drawn under every plottable (and above the grid), whenever it is added.
   void addPolylineUnder(const std::vector<QPointF>& points, const LineStyle& style);
+  // Ticks of the x axis at the given places, each with its text instead of a number, turned by
+  // `rotationDegrees`; clear() gives the numbers back.
+  void setXTickTexts(const std::vector<std::pair<double, QString>>& ticks,
+                     double rotationDegrees = 0.0);
+  // A filled rectangle in data coordinates, drawn under every plottable.
+  void addBand(const DataRect& rect, const QColor& fill);
   // A text box whose baseline starts at (fx, fy), fractions of the figure from its
   // lower-left corner.
   void addTextBox(const QString& text, QPointF figureFraction, const TextBoxStyle& style);

@@ -1,5 +1,6 @@
 #include "ui/Dialogs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -25,6 +26,11 @@ void QtDialogs::information(QWidget* parent, const QString& title, const QString
 
 QString Dialogs::openFile(QWidget*, const OpenFileRequest&) { return {}; }
 
+QStringList Dialogs::openFiles(QWidget* parent, const OpenFileRequest& request) {
+  const QString one = openFile(parent, request);
+  return one.isEmpty() ? QStringList() : QStringList{one};
+}
+
 QString QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request) {
   QStringList filters;
   for (const auto& type : request.types) filters << nameFilter(type);
@@ -44,15 +50,29 @@ QString QtDialogs::saveFile(QWidget* parent, const SaveFileRequest& request) {
                               request.defaultExtension);
 }
 
-QString QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request) {
+namespace {
+
+QStringList chooseFilesToOpen(QWidget* parent, const Dialogs::OpenFileRequest& request,
+                              QFileDialog::FileMode mode) {
   QStringList filters;
   for (const auto& type : request.types) filters << nameFilter(type);
   QFileDialog dialog(parent, request.title, request.initialFolder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setFileMode(mode);
   dialog.setNameFilters(filters);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().constFirst();
+  if (dialog.exec() != QDialog::Accepted) return {};
+  return dialog.selectedFiles();
+}
+
+}  // namespace
+
+QString QtDialogs::openFile(QWidget* parent, const OpenFileRequest& request) {
+  const QStringList files = chooseFilesToOpen(parent, request, QFileDialog::ExistingFile);
+  return files.isEmpty() ? QString() : files.constFirst();
+}
+
+QStringList QtDialogs::openFiles(QWidget* parent, const OpenFileRequest& request) {
+  return chooseFilesToOpen(parent, request, QFileDialog::ExistingFiles);
 }
 
 QString chooseSaveFile(Dialogs& dialogs, QWidget* parent, Dialogs::SaveFileRequest request) {
@@ -64,6 +84,27 @@ QString chooseSaveFile(Dialogs& dialogs, QWidget* parent, Dialogs::SaveFileReque
     request.initialFolder = chosen.absolutePath();
     request.initialName = chosen.fileName();
   }
+}
+
+QString saveFailedText() {
+  return QStringLiteral(
+      "Enregistrement impossible !\n\n  - Le fichier est peut-être déjà ouvert ?\n"
+      "  - Avez-vous les droits d'accès ?");
+}
+
+Dialogs::SaveFileRequest pictureSaveRequest(const QString& initialName) {
+  Dialogs::SaveFileRequest request;
+  request.title = QStringLiteral("Enregistrer sous...");
+  // Where there is no c: drive, the user's home folder stands in for it.
+  request.initialFolder =
+      QDir(QStringLiteral("c:/")).exists() ? QStringLiteral("c:/") : QDir::homePath();
+  request.initialName = initialName;
+  request.types = {{QStringLiteral("PNG"), QStringLiteral(".png")},
+                   {QStringLiteral("JPEG"), QStringLiteral(".jpg")},
+                   {QStringLiteral("SVG"), QStringLiteral(".svg")},
+                   {QStringLiteral("All"), QStringLiteral("*")}};
+  request.defaultExtension = QStringLiteral(".png");
+  return request;
 }
 
 QString replaceQuestion(const QString& path) {

@@ -40,6 +40,9 @@ class Dialogs {
   // The chosen existing file, or an empty string when the user cancels. A double that never
   // opens a file need not answer.
   virtual QString openFile(QWidget* parent, const OpenFileRequest& request);
+  // The chosen existing files, several at once; none when the user cancels. By default the
+  // one file of openFile.
+  virtual QStringList openFiles(QWidget* parent, const OpenFileRequest& request);
 };
 
 // QMessageBox and QFileDialog.
@@ -51,12 +54,20 @@ class QtDialogs final : public Dialogs {
   void information(QWidget* parent, const QString& title, const QString& text) override;
   QString saveFile(QWidget* parent, const SaveFileRequest& request) override;
   QString openFile(QWidget* parent, const OpenFileRequest& request) override;
+  QStringList openFiles(QWidget* parent, const OpenFileRequest& request) override;
 };
 
 // The save dialog, then, when the file it gives exists, one question before replacing it: "Non"
 // shows the dialog again on that name. The name is the one that will be written, the added
 // extension included, so a name typed without extension never replaces a file unasked.
 QString chooseSaveFile(Dialogs& dialogs, QWidget* parent, Dialogs::SaveFileRequest request);
+
+// What a failed save says: "Enregistrement impossible !" and the two likely causes.
+QString saveFailedText();
+
+// The request of a graph's picture ("Enregistrer sous...", PNG, JPEG, SVG, All; .png by
+// default), from the home folder where there is no c: drive.
+Dialogs::SaveFileRequest pictureSaveRequest(const QString& initialName);
 
 // "Le fichier « TP1.xlsx » existe déjà.\nVoulez-vous le remplacer ?"
 QString replaceQuestion(const QString& path);

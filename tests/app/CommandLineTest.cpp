@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <sstream>
 
 #include "app/CommandLine.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WaitUntil.h"
 
 namespace ocrelis::app {
 namespace {
@@ -81,6 +83,38 @@ TEST(CommandLine, TakesOneWorkbookBesideTheOptions) {
   }
 }
 
+TEST(CommandLine, ClasseTakesAnyNumberOfWorkbooksAndNoInstrument) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> files;
+  };
+  const Case cases[] = {
+      {{"--classe"}, {}},
+      {{"--classe", "g1.xlsx", "g2.ods", "/home/prof/TP 3"},
+       {"g1.xlsx", "g2.ods", "/home/prof/TP 3"}},
+      {{"g1.xlsx", "g2.xlsx", "--classe"}, {"g1.xlsx", "g2.xlsx"}},
+      {{"--classe", "--", "-g1.xlsx", "--classe"}, {"-g1.xlsx", "--classe"}},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto cl = parseCommandLine(c.args, &error);
+    ASSERT_TRUE(cl.has_value()) << error;
+    EXPECT_TRUE(cl->classe);
+    EXPECT_EQ(cl->files, c.files);
+    // Nothing is opened as the lesson: there is no lesson without an instrument.
+    EXPECT_EQ(cl->file, "");
+  }
+  for (const std::vector<std::string>& bad : {std::vector<std::string>{"--classe", "--simulate"},
+                                              {"--port", "COM3", "--classe"},
+                                              {"--classe", "--scan", "a.xlsx"},
+                                              {"--classe", ""}}) {
+    std::string error;
+    EXPECT_FALSE(parseCommandLine(bad, &error).has_value()) << bad[1];
+    EXPECT_FALSE(error.empty());
+  }
+  EXPECT_NE(usageText().find("--classe [FILE...]"), std::string::npos);
+}
+
 TEST(CommandLine, HelpIsAFlag) {
   const auto cl = parseCommandLine({"--help"}, nullptr);
   ASSERT_TRUE(cl.has_value());
@@ -136,6 +170,34 @@ TEST(CommandLine, TheProgramLeavesTheToolkitItsOptions) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << c.args.join(' ').toStdString();
     EXPECT_EQ(program.exitCode(), c.exitCode) << c.args.join(' ').toStdString();
     EXPECT_TRUE(text.contains(QString::fromLatin1(c.output))) << text.toStdString();
+  }
+}
+
+// --classe starts no instrument and claims no session file; the same start without it does
+// (its lock beside the file it will write).
+TEST(CommandLine, TheClassWindowAloneKeepsNoSessionFile) {
+  const QDir folder(QProcessEnvironment::systemEnvironment().value("XDG_DATA_HOME") + "/Ocrelis");
+  const auto sessionFiles = [&] {
+    return folder.entryList({QStringLiteral("seance-*")}, QDir::Files | QDir::Hidden).size();
+  };
+  struct Case {
+    QStringList args;
+    bool sessionFile;
+  };
+  for (const Case& c :
+       {Case{{"-platform", "offscreen", "--classe", "tests/export/fixtures/lecon.xlsx"}, false},
+        Case{{"-platform", "offscreen", "--simulate"}, true}}) {
+    const qsizetype before = sessionFiles();
+    QProcess program;
+    program.start(QStringLiteral(OCRELIS_APP), c.args);
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // Both wait for the user; the lesson's first write comes within a few seconds.
+    const bool written = test::waitUntil([&] { return sessionFiles() > before; },
+                                         std::chrono::seconds(c.sessionFile ? 20 : 3));
+    EXPECT_EQ(program.state(), QProcess::Running) << c.args.join(' ').toStdString();
+    EXPECT_EQ(written, c.sessionFile) << c.args.join(' ').toStdString();
+    program.kill();
+    program.waitForFinished(10000);
   }
 }
 

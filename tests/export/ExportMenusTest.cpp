@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -67,10 +68,31 @@ TEST_F(ExportMenusTest, ThreeMenusWithoutTearOffTheTwoExportsFirstThenOpening) {
     ASSERT_NE(m, nullptr) << name;
     EXPECT_FALSE(m->isTearOffEnabled());
     ASSERT_GE(m->actions().size(), 3);
+    // The law screen's menu goes on after those with the class's results, its alone.
+    EXPECT_EQ(m->actions().back()->text() == "Résultats de la classe…",
+              std::string(name) == "menu_context_loi")
+        << name;
     EXPECT_EQ(m->actions()[0]->text(), "Vers le presse-papiers");
     EXPECT_EQ(m->actions()[1]->text(), "Vers Excel");
     EXPECT_EQ(m->actions()[2]->text(), "Ouvrir un classeur…");
   }
+}
+
+TEST_F(ExportMenusTest, TheLawMenuOpensTheClassWindowOnceWithoutTouchingTheLesson) {
+  setPairs();
+  QMenu* m = menu("menu_context_loi");
+  ASSERT_NE(m, nullptr);
+  const auto classWindows = [] {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      n += w->objectName() == QLatin1String("fenetre_resultats_classe") && w->isVisible();
+    return n;
+  };
+  choose(m, "Résultats de la classe…");
+  choose(m, "Résultats de la classe…");
+  EXPECT_EQ(classWindows(), 1);
+  EXPECT_TRUE(kinds().empty());
+  EXPECT_EQ(state().liste_concentrations.size(), 2u);
 }
 
 TEST_F(ExportMenusTest, ALeftPressOnTheTilePictureOpensItsMenuAtThePointer) {

@@ -64,6 +64,11 @@ action=$(sed -n '/^\[Desktop Action instrument-virtuel\]/,/^\[/{s/^Exec=//p}' "$
 [[ "$action" == ocrelis\ * ]] || {
   echo "the desktop entry has no \"Instrument virtuel\" action starting ocrelis: '$action'"; exit 1; }
 read -r -a arguments <<<"${action#ocrelis }"
+# And "Résultats de la classe" opens the class's window alone.
+classe=$(sed -n '/^\[Desktop Action resultats-classe\]/,/^\[/{s/^Exec=//p}' "$entry")
+[[ "$classe" == "ocrelis --classe"* ]] || {
+  echo "the desktop entry has no \"Résultats de la classe\" action starting ocrelis --classe: '$classe'"
+  exit 1; }
 
 mkdir "$scratch/elsewhere"
 cd "$scratch/elsewhere"

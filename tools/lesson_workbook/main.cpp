@@ -2,7 +2,13 @@
 // hidden sheet (a replaced zero in each list, a standard without absorbance and one without
 // concentration, an X history, a run with a delay), written as "Vers Excel" writes it. Run
 // from the repository root, where images/logo.png is.
+// ocrelis-lesson-workbook --groupe N FILE.xlsx: group N's Beer-Lambert series of one class
+// practical (five standards, the unknown X measured twice), with that group's own noise.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
 
 #include "core/Absorbance.h"
 #include "export/core/WorkbookFromState.h"
@@ -47,15 +53,54 @@ ocrelis::export_::LessonRecord fixtureLesson() {
   return l;
 }
 
+// The same solutions in every group: k about 9.9·10⁴ L/mol, X at 5.32·10⁻⁶ mol/L; each group's
+// cuvettes, pipettes and readings differ a little.
+ocrelis::export_::LessonRecord groupLesson(unsigned group) {
+  std::mt19937 random(group);
+  std::normal_distribution<double> reading(0.0, 0.004);
+  std::normal_distribution<double> pipette(1.0, 0.008);
+  const double k = 9.9e4 * pipette(random);
+  const auto measured = [&](double c) {
+    return Absorbance::measured(
+        std::max(0.0, std::round((k * c + reading(random)) * 1000.0) / 1000.0));
+  };
+  ocrelis::export_::LessonRecord l;
+  l.liste_longueurs_onde = {415, 445, 480, 515, 555, 590, 630, 680};
+  l.longueur_onde_selection = "630 nm";
+  l.unite = "mol/L";
+  const double cs[] = {2e-6, 4e-6, 6e-6, 8e-6, 1e-5};
+  for (std::size_t i = 0; i < 5; ++i) {
+    l.saisies[i] = std::to_string(static_cast<int>(cs[i] * 1e6)) + "e-6";
+    l.concentrations[i] = cs[i];
+    l.absorbances[i] = measured(cs[i] * pipette(random));
+    l.liste_concentrations.push_back(cs[i]);
+    l.liste_absorbances.push_back(*l.absorbances[i]);
+  }
+  const double x = 5.32e-6 * pipette(random);
+  for (int i = 0; i < 2; ++i) {
+    const Absorbance a = measured(x);
+    l.liste_valeur_abs_cuveX.push_back(a);
+    l.liste_valeur_concentration_cuveX.push_back(a.value() / k);
+    l.valeur_abs_cuveX = a;
+    l.valeur_concentration_cuveX = a.value() / k;
+  }
+  l.texte_concentration_cuveX = ocrelis::export_::XConcentrationText::TwoDecimals;
+  return l;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ocrelis-lesson-workbook FILE.xlsx\n");
+  const bool group = argc == 4 && std::string(argv[1]) == "--groupe";
+  if (argc != 2 && !group) {
+    std::fprintf(stderr, "usage: ocrelis-lesson-workbook [--groupe N] FILE.xlsx\n");
     return 2;
   }
   const auto r = ocrelis::export_::writeWorkbook(
-      ocrelis::export_::workbookFromLesson(fixtureLesson()), argv[1]);
+      ocrelis::export_::workbookFromLesson(
+          group ? groupLesson(static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)))
+                : fixtureLesson()),
+      argv[group ? 3 : 1]);
   if (!r.ok) {
     std::fprintf(stderr, "ocrelis-lesson-workbook: %s\n", r.reason.c_str());
     return 1;

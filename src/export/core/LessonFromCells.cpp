@@ -357,7 +357,7 @@ LessonFromCells lessonFromCells(const WorkbookCells& cells) {
       const SheetCells* sheet = cells.sheet(name);
       if (!sheet || sheet->empty()) throw Unreadable{"la feuille « " + name + " » se lit vide"};
     }
-    if (!ours) throw Unreadable{"il ne contient aucune feuille d'Ocrelis"};
+    if (!ours) throw Unreadable{kNoSheetOfOursReason};
     const Visible visible = readVisible(cells);
     LessonRecord lesson;
     if (const SheetCells* hidden = cells.sheet(kLessonSheetName)) {

@@ -9,6 +9,9 @@
 
 namespace ocrelis::export_ {
 
+// Why a workbook of someone else's is refused: it has none of our sheets.
+inline constexpr const char* kNoSheetOfOursReason = "il ne contient aucune feuille d'Ocrelis";
+
 // The sheets whose cells the lesson is read from.
 std::vector<std::string> lessonSheetNames();
 

@@ -212,16 +212,15 @@ WriteResult patchSpectrumGradient(const std::filesystem::path& path, std::size_t
   return {true, {}};
 }
 
-WriteResult writeWorkbook(const WorkbookContent& content, const std::filesystem::path& target,
-                          Replace replace, platform::FileSteps& steps) {
+WriteResult writeThroughTemporary(
+    const std::filesystem::path& target,
+    const std::function<WriteResult(const std::filesystem::path&)>& build, Replace replace,
+    platform::FileSteps& steps) {
   QString tempError;
   const std::filesystem::path temp = temporaryPathNextTo(target, &tempError);
   if (temp.empty())
     return {false, "cannot create a file in the folder: " + tempError.toStdString()};
-  WriteResult result = buildWorkbookFile(content, temp);
-  if (result.ok && content.spectrum) {
-    result = patchSpectrumGradient(temp, content.spectrum->wavelengths.size());
-  }
+  WriteResult result = build(temp);
   if (!result.ok) {
     std::error_code ec;
     std::filesystem::remove(temp, ec);
@@ -234,6 +233,20 @@ WriteResult writeWorkbook(const WorkbookContent& content, const std::filesystem:
     result.ok = false;
   }
   return result;
+}
+
+WriteResult writeWorkbook(const WorkbookContent& content, const std::filesystem::path& target,
+                          Replace replace, platform::FileSteps& steps) {
+  return writeThroughTemporary(
+      target,
+      [&content](const std::filesystem::path& temp) {
+        WriteResult result = buildWorkbookFile(content, temp);
+        if (result.ok && content.spectrum) {
+          result = patchSpectrumGradient(temp, content.spectrum->wavelengths.size());
+        }
+        return result;
+      },
+      replace, steps);
 }
 
 }  // namespace ocrelis::export_

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "export/core/WorkbookContent.h"
@@ -24,6 +25,13 @@ enum class Replace { Allowed, Never };
 WriteResult writeWorkbook(const WorkbookContent& content, const std::filesystem::path& target,
                           Replace replace = Replace::Allowed,
                           platform::FileSteps& steps = platform::systemFileSteps());
+
+// The same discipline for any file: `build` writes it whole at the temporary path it is given
+// (in the target's folder), or fails; only then is it renamed over the target.
+WriteResult writeThroughTemporary(
+    const std::filesystem::path& target,
+    const std::function<WriteResult(const std::filesystem::path&)>& build,
+    Replace replace = Replace::Allowed, platform::FileSteps& steps = platform::systemFileSteps());
 
 // The steps, for tests: the raw libxlsxwriter file (plot area in the placeholder colour) and
 // the gradient patch applied to it in place.
