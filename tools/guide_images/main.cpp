@@ -1,7 +1,8 @@
 // Drives the real application on the virtual instrument through a whole lesson, offscreen, and
 // writes the screenshots of the teacher's guide and of the AppStream metadata.
-// Usage: QT_QPA_PLATFORM=offscreen ocrelis-guide-images <output folder>
-// (scripts/make-guide-images builds and runs it into docs/images).
+// Usage: QT_QPA_PLATFORM=offscreen ocrelis-guide-images <output folder> [<groups' workbooks>]
+// (scripts/make-guide-images builds and runs it into docs/images). With a folder of groups'
+// workbooks, the class results window is pictured too.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <chrono>
@@ -22,6 +24,7 @@
 #include "app/LinkSupervisor.h"
 #include "calibration/Calibration.h"
 #include "calibration/CalibrationGraph.h"
+#include "classresults/ClassResultsWindow.h"
 #include "core/AppState.h"
 #include "kinetics/KineticsGraph.h"
 #include "kinetics/KineticsScreen.h"
@@ -79,10 +82,15 @@ class Lesson {
     return nullptr;
   }
 
-  bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout = 20s) {
+  bool waitFor(const std::function<bool()>& done, const char* what,
+               std::chrono::milliseconds timeout = 20s) {
     const auto until = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
+      if (std::chrono::steady_clock::now() > until) {
+        std::fprintf(stderr, "guide: %s did not come within %lld ms\n", what,
+                     static_cast<long long>(timeout.count()));
+        return false;
+      }
       QTest::qWait(20);
     }
     return true;
@@ -108,7 +116,7 @@ class Lesson {
   }
 
   // Clicks an enabled button by its name; false when it is missing or disabled.
-  bool click(const QString& name) {
+  bool click(const QString& name, bool waitForReply = true) {
     auto* button = find<QPushButton>(name);
     if (!button || !button->isVisible() || !button->isEnabled()) {
       std::fprintf(stderr, "guide: no button %s to click\n", qPrintable(name));
@@ -116,8 +124,10 @@ class Lesson {
     }
     button->click();
     QTest::qWait(50);
-    // A measurement returns at once; its result comes with the instrument's reply.
-    return waitFor([&] { return !m_app.exchange().isBusy(); });
+    // A measurement returns at once; its result comes with the instrument's reply. A kinetic
+    // run keeps the exchange busy until it ends: its start is not waited for.
+    if (!waitForReply) return true;
+    return waitFor([&] { return !m_app.exchange().isBusy(); }, "the instrument's reply");
   }
 
   bool type(const QString& name, const QString& text, bool pressReturn = true) {
@@ -214,10 +224,12 @@ class Lesson {
 
 bool runLesson(Lesson& l) {
   bool ok = true;
-  ok &= l.waitFor([&] {
-    return l.find<QPushButton>(QStringLiteral("btn_zero")) &&
-           l.find<QPushButton>(QStringLiteral("btn_zero"))->isVisible();
-  });
+  ok &= l.waitFor(
+      [&] {
+        return l.find<QPushButton>(QStringLiteral("btn_zero")) &&
+               l.find<QPushButton>(QStringLiteral("btn_zero"))->isVisible();
+      },
+      "the zero's button");
   ok &= l.shot(QStringLiteral("accueil.png"));
 
   l.put(CuvetteContent::solvent());
@@ -238,7 +250,8 @@ bool runLesson(Lesson& l) {
     ok &= l.click(QStringLiteral("btn_valider"));
   });
   ok &= l.click(QStringLiteral("btn_onde"));
-  ok &= l.waitFor([&] { return !l.find(QStringLiteral("fenetre_longueur_onde")); });
+  ok &= l.waitFor([&] { return !l.find(QStringLiteral("fenetre_longueur_onde")); },
+                  "the wavelength dialog's end");
 
   l.put(CuvetteContent::unknown());
   ok &= l.click(QStringLiteral("btn_absorbance"));
@@ -272,13 +285,15 @@ bool runLesson(Lesson& l) {
   if (auto* duration = l.find<QSpinBox>(QStringLiteral("spin_box_duree"))) duration->setValue(0);
   l.setReactionSpeed(10.0);
   l.put(CuvetteContent::reactingMixture());
-  ok &= l.click(QStringLiteral("btn_acquisition"));
+  ok &= l.click(QStringLiteral("btn_acquisition"), false);
   QTest::qWait(121000);
   ok &= l.click(QStringLiteral("btn_stop"));
-  ok &= l.waitFor([&] {
-    auto* back = l.find<QPushButton>(QStringLiteral("btn_retour_cinetique"));
-    return back && back->isVisible() && back->isEnabled();
-  });
+  ok &= l.waitFor(
+      [&] {
+        auto* back = l.find<QPushButton>(QStringLiteral("btn_retour_cinetique"));
+        return back && back->isVisible() && back->isEnabled();
+      },
+      "the kinetics' back button");
   // The pointer on the point measured after one minute shows that point's values.
   const ocrelis::core::AppState& state = l.state();
   if (state.liste_temps_min.size() > 12) {
@@ -301,12 +316,44 @@ bool runLesson(Lesson& l) {
   return ok;
 }
 
+// The class results of the groups' workbooks in `groups`, a reference typed and the seventh
+// group left out, pictured at the size of a small laptop's screen.
+bool classShot(GuideDialogs& dialogs, const QString& groups, const QDir& out) {
+  ocrelis::classresults::ClassResultsWindow window(dialogs);
+  window.resize(1366, 740);
+  window.show();
+  window.addPaths({groups});
+  const auto settled = [&] {
+    for (int i = 0; i < 500 && window.waiting() > 0; ++i) QTest::qWait(20);
+    QTest::qWait(100);
+    return window.waiting() == 0;
+  };
+  if (!settled() || window.files().size() < 7) {
+    std::fprintf(stderr, "guide: the groups' workbooks of %s were not read\n", qPrintable(groups));
+    return false;
+  }
+  if (auto* reference = window.findChild<QLineEdit*>(QStringLiteral("saisie_reference"))) {
+    reference->setText(QStringLiteral("5.32e-6"));
+  }
+  if (auto* table = window.findChild<QTableWidget*>(QStringLiteral("tableau_classe"))) {
+    if (QTableWidgetItem* counted = table->item(6, 0)) counted->setCheckState(Qt::Unchecked);
+  }
+  QTest::qWait(200);
+  const QString path = out.filePath(QStringLiteral("classe.png"));
+  if (!window.grab().save(path)) {
+    std::fprintf(stderr, "guide: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::printf("%s\n", qPrintable(path));
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication qtApp(argc, argv);
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: ocrelis-guide-images <output folder>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: ocrelis-guide-images <output folder> [<groups' workbooks>]\n");
     return 2;
   }
   QDir out(QString::fromLocal8Bit(argv[1]));
@@ -342,7 +389,8 @@ int main(int argc, char** argv) {
   ocrelis::simulator_ui::VirtualInstrumentWindow benchWindow(bench);
   benchWindow.show();
   lesson.setBenchWindow(&benchWindow);
-  const bool ok = runLesson(lesson);
+  bool ok = runLesson(lesson);
   app.end();
+  if (argc == 3) ok &= classShot(dialogs, QString::fromLocal8Bit(argv[2]), out);
   return ok ? 0 : 1;
 }
