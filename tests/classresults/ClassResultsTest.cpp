@@ -544,8 +544,8 @@ TEST(GroupFileReader, SeveralThreadsHandEveryFileOverOnceWithItsPosition) {
         3);
     for (int i = 0; i < 40; ++i)
       EXPECT_EQ(reader.add("/c/" + std::to_string(i) + ".xlsx"), std::size_t(i));
-    ASSERT_TRUE(waitUntil([&] { return done == 40; }));
-    EXPECT_EQ(reader.waiting(), 0u);
+    // A file counts as waiting until its hand-over has returned, so the count may lag `done`.
+    ASSERT_TRUE(waitUntil([&] { return done == 40 && reader.waiting() == 0; }));
   }
   EXPECT_EQ(seen, std::vector<int>(40, 1));
 }
