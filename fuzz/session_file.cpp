@@ -7,13 +7,13 @@
 // there: the first byte chooses. Even, the rest is the payload, sealed here into a file whose
 // header and checksum are right, so the payload reader is what the fuzzer works on; odd, the
 // rest is the file as it stands (the header and checksum refusals).
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "Invariant.h"
+#include "LessonInvariant.h"
 #include "session/core/Lesson.h"
 #include "session/core/LessonFormat.h"
 
@@ -21,22 +21,8 @@ namespace {
 
 using ocrelis::fuzz::check;
 
-bool finite(const ocrelis::core::Absorbance& a) { return std::isfinite(a.value()); }
-
 void checkLesson(const ocrelis::session::Lesson& l) {
-  check(l.liste_absorbances_spectre.empty() ||
-            l.liste_absorbances_spectre.size() == l.liste_longueurs_onde.size(),
-        "a spectrum for the instrument's wavelengths");
-  check(l.liste_concentrations.size() == l.liste_absorbances.size(), "pairs of equal lengths");
-  check(l.liste_valeur_abs_cuveX.size() == l.liste_valeur_concentration_cuveX.size(),
-        "an X history of equal lengths");
-  check(l.liste_temps.size() == l.liste_absorbance_cinetique.size(), "kinetics of equal lengths");
-  for (const auto& a : l.liste_absorbances_spectre) check(finite(a), "finite spectrum");
-  for (const auto& a : l.liste_absorbances) check(finite(a), "finite pair absorbance");
-  for (double c : l.liste_concentrations) check(std::isfinite(c), "finite concentration");
-  for (const auto& a : l.liste_valeur_abs_cuveX) check(finite(a), "finite X absorbance");
-  for (double c : l.liste_valeur_concentration_cuveX) check(std::isfinite(c), "finite X value");
-  for (const auto& a : l.liste_absorbance_cinetique) check(finite(a), "finite kinetics");
+  ocrelis::fuzz::checkTakeableLesson(l);
   for (int t : l.liste_temps) check(t >= 0, "no time stamp before the start");
   // The question built from it names what it holds, whatever it holds.
   (void)ocrelis::session::offerText(l);

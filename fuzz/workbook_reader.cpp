@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "Invariant.h"
+#include "LessonInvariant.h"
 #include "export/core/WorkbookFromState.h"
 #include "export/core/WorkbookReader.h"
 #include "export/core/WorkbookWriter.h"
@@ -105,26 +106,12 @@ std::string packed(const std::vector<Part>& parts) {
   return out;
 }
 
-bool finite(const ocrelis::core::Absorbance& a) { return std::isfinite(a.value()); }
-
 void checkLesson(const ex::LessonRecord& l) {
-  check(l.liste_absorbances_spectre.empty() ||
-            l.liste_absorbances_spectre.size() == l.liste_longueurs_onde.size(),
-        "a spectrum for its wavelengths");
-  check(l.liste_concentrations.size() == l.liste_absorbances.size(), "pairs of equal lengths");
+  ocrelis::fuzz::checkTakeableLesson(l);
   check(l.liste_concentrations.size() <= 7, "at most 7 pairs");
-  check(l.liste_valeur_abs_cuveX.size() == l.liste_valeur_concentration_cuveX.size(),
-        "an X history of equal lengths");
-  check(l.liste_temps.size() == l.liste_absorbance_cinetique.size(), "kinetics of equal lengths");
   check(std::adjacent_find(l.liste_temps.begin(), l.liste_temps.end(),
                            [](int a, int b) { return b <= a; }) == l.liste_temps.end(),
         "increasing times");
-  for (const auto& a : l.liste_absorbances_spectre) check(finite(a), "finite spectrum");
-  for (const auto& a : l.liste_absorbances) check(finite(a), "finite pair absorbance");
-  for (double c : l.liste_concentrations) check(std::isfinite(c), "finite concentration");
-  for (const auto& a : l.liste_valeur_abs_cuveX) check(finite(a), "finite X absorbance");
-  for (double c : l.liste_valeur_concentration_cuveX) check(std::isfinite(c), "finite X value");
-  for (const auto& a : l.liste_absorbance_cinetique) check(finite(a), "finite kinetics");
   for (const auto& c : l.concentrations) check(!c || std::isfinite(*c), "finite slot");
 }
 
