@@ -30,6 +30,7 @@
 #include "classresults/core/GroupFileReader.h"
 #include "core/AppState.h"
 #include "ui/Dialogs.h"
+#include "ui/WorkbookFolder.h"
 
 namespace ocrelis::classresults {
 
@@ -208,7 +209,7 @@ void ClassResultsWindow::addPaths(const QStringList& paths) {
 void ClassResultsWindow::ajouter_classeurs() {
   ui::Dialogs::OpenFileRequest request;
   request.title = QStringLiteral("Ajouter des classeurs");
-  request.initialFolder = QDir::homePath();
+  request.initialFolder = ui::workbookFolder();
   request.types = {{QStringLiteral("Classeurs"), QStringLiteral("*.xlsx *.ods")},
                    {QStringLiteral("Tous les fichiers"), QStringLiteral("*")}};
   addPaths(m_dialogs.openFiles(this, request));
@@ -298,7 +299,7 @@ void ClassResultsWindow::presse_papiers_classe() {
 void ClassResultsWindow::creation_excel_classe() {
   ui::Dialogs::SaveFileRequest request;
   request.title = QStringLiteral("Sélectionner un fichier");
-  request.initialFolder = QDir::homePath();
+  request.initialFolder = ui::workbookFolder();
   request.initialName = QStringLiteral("resultats-classe.xlsx");
   request.types = {{QStringLiteral("Excel"), QStringLiteral(".xlsx")},
                    {QStringLiteral("Tous les fichiers"), QStringLiteral("*.*")}};

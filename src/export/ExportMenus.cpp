@@ -24,10 +24,6 @@ namespace ocrelis::export_ {
 
 namespace {
 
-const QString kSaveError = QStringLiteral(
-    "Enregistrement impossible !\n\n  - Le fichier est peut-être déjà ouvert ?\n"
-    "  - Avez-vous les droits d'accès ?");
-
 void toClipboard(const std::string& text) {
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
@@ -133,7 +129,7 @@ void ExportMenus::creation_excel() {
   content.logoPath = m_ctx.pictures.path(QStringLiteral("logo.png")).toStdString();
   const WriteResult result = writeWorkbook(content, std::filesystem::path(path.toStdString()));
   if (!result.ok) {
-    m_ctx.dialogs.error(&m_ctx.window, QString(), kSaveError);
+    m_ctx.dialogs.error(&m_ctx.window, QString(), ui::saveFailedText());
     return;
   }
   ui::rememberWorkbookFolder(path);

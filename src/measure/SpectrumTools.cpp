@@ -17,10 +17,6 @@
 
 namespace ocrelis::measure {
 
-const QString SpectrumTools::kSaveError = QStringLiteral(
-    "Enregistrement impossible !\n\n  - Le fichier est peut-être déjà ouvert ?\n"
-    "  - Avez-vous les droits d'accès ?");
-
 void SpectrumTools::detacher_graphique_spectre_normal() {
   const core::AppState& state = m_ctx.state;
   if (state.liste_absorbances_spectre.empty() || !m_background) return;
@@ -46,7 +42,7 @@ void SpectrumTools::enregistrer_graphique_spectre() {
   // A failed write must not pass for a saved file.
   QString error;
   if (!plot::writeFigure(*m_ctx.window.spectrumPanel()->figure(), path, &error)) {
-    m_ctx.dialogs.error(&m_ctx.window, QString(), kSaveError);
+    m_ctx.dialogs.error(&m_ctx.window, QString(), ui::saveFailedText());
   }
 }
 

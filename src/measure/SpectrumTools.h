@@ -25,8 +25,6 @@ class SpectrumTools {
   // Opens the colour wheel and returns at once.
   void cercle_chromatique();
 
-  static const QString kSaveError;
-
  private:
   ui::AppContext m_ctx;
   std::function<const QImage&()> m_background;

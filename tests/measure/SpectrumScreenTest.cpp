@@ -11,6 +11,7 @@
 #include "plot/Figure.h"
 #include "plot/HoverCursor.h"
 #include "plot/PlotWindow.h"
+#include "ui/Dialogs.h"
 #include "ui/InfoBar.h"
 #include "ui/ToolTile.h"
 
@@ -218,7 +219,7 @@ TEST_F(SpectrumSaveTest, AFailedWriteSaysSoInsteadOfPassingForSaved) {
   ASSERT_EQ(dialogs.calls.size(), 2u);
   EXPECT_EQ(dialogs.calls[1].kind, "error");
   EXPECT_EQ(dialogs.calls[1].title, "");
-  EXPECT_EQ(dialogs.calls[1].text, measure::SpectrumTools::kSaveError);
+  EXPECT_EQ(dialogs.calls[1].text, ui::saveFailedText());
 }
 
 TEST_F(SpectrumScreenTest, TheColourWheelIsCentredAndHoldsTheInput) {
