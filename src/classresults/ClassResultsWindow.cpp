@@ -233,10 +233,9 @@ void ClassResultsWindow::showProgress() {
   }
   // The bar counts the files of the batch under way: those read and those still waiting.
   if (left > static_cast<std::size_t>(kProgressFrom) || m_progress->isVisible()) {
-    if (!m_progress->isVisible()) m_progress->setProperty("batchStart", qulonglong(m_files.size()));
-    const auto start = m_progress->property("batchStart").toULongLong();
-    m_progress->setRange(0, static_cast<int>(m_added - start));
-    m_progress->setValue(static_cast<int>(m_files.size() - start));
+    if (!m_progress->isVisible()) m_batchStart = m_files.size();
+    m_progress->setRange(0, static_cast<int>(m_added - m_batchStart));
+    m_progress->setValue(static_cast<int>(m_files.size() - m_batchStart));
     m_progress->show();
   }
 }

@@ -74,6 +74,7 @@ class ClassResultsWindow : public QWidget {
   std::vector<std::size_t> m_positions;  // each one's position in that order
   ClassResult m_result;
   std::size_t m_added = 0;
+  std::size_t m_batchStart = 0;  // files read when the progress bar appeared
   QTableWidget* m_table;
   QLineEdit* m_reference;
   QComboBox* m_referenceUnit;
