@@ -184,8 +184,6 @@ void SessionKeeper::offerInterrupted() {
   if (!m_lessonOpened.isEmpty()) {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(offered->savedAtMs).toLocalTime();
     const QString aside = m_files->setAside(offeredFile, kAsideInterrupted, at);
-    const QString when = QStringLiteral("%1 à %2").arg(at.toString(QStringLiteral("dd/MM/yyyy")),
-                                                       at.toString(QStringLiteral("HH:mm")));
     const QString where = aside.isEmpty()
                               ? QStringLiteral("gardée, elle sera proposée au prochain démarrage")
                               : QStringLiteral("mise de côté : ") + QDir::toNativeSeparators(aside);
@@ -196,7 +194,7 @@ void SessionKeeper::offerInterrupted() {
               << ".\n";
     m_app.window()->statusBar()->setNotice(
         QStringLiteral("Le classeur « %1 » est ouvert ; la séance interrompue du %2 est %3")
-            .arg(m_lessonOpened, when, where));
+            .arg(m_lessonOpened, session::savedAtText(*offered), where));
     return;
   }
 

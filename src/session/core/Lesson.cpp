@@ -55,11 +55,15 @@ QString contentsText(const Lesson& lesson) {
   return parts.join(QStringLiteral(", "));
 }
 
-QString offerText(const Lesson& lesson) {
+QString savedAtText(const Lesson& lesson) {
   const QDateTime at = QDateTime::fromMSecsSinceEpoch(lesson.savedAtMs).toLocalTime();
-  QString text = QStringLiteral("Une séance interrompue le %1 à %2 contient des mesures (%3)")
-                     .arg(at.toString(QStringLiteral("dd/MM/yyyy")),
-                          at.toString(QStringLiteral("HH:mm")), contentsText(lesson));
+  return QStringLiteral("%1 à %2").arg(at.toString(QStringLiteral("dd/MM/yyyy")),
+                                       at.toString(QStringLiteral("HH:mm")));
+}
+
+QString offerText(const Lesson& lesson) {
+  QString text = QStringLiteral("Une séance interrompue le %1 contient des mesures (%2)")
+                     .arg(savedAtText(lesson), contentsText(lesson));
   if (!lesson.longueur_onde_selection.empty()) {
     text += QStringLiteral(" à ") + QString::fromStdString(lesson.longueur_onde_selection);
   }
