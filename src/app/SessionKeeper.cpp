@@ -134,7 +134,6 @@ void SessionKeeper::flush() {
   m_flushQueued = false;
   if (!m_writer || m_stopped) return;
   m_writer->submit(snapshot());
-  m_app.lessonRestore().sayWavelengthDifference();
 }
 
 session::Lesson SessionKeeper::snapshot() const {

@@ -18,6 +18,7 @@
 #include "calibration/CalibrationTable.h"
 #include "kinetics/KineticsScreen.h"
 #include "kinetics/ValueListSpinBox.h"
+#include "measure/WavelengthSelection.h"
 #include "session/LessonFixture.h"
 #include "session/core/LessonFormat.h"
 #include "support/InstantInstrument.h"
@@ -145,8 +146,8 @@ TEST_F(SessionKeeperTest, AnotherModelKeepsCalibrationAndKineticsNotTheSpectrumA
 TEST_F(SessionKeeperTest, AnotherWavelengthThanTheRestoredOneIsSaidInTheInfoBar) {
   ASSERT_NO_FATAL_FAILURE(leave(QByteArray::fromStdString(session::encodeLesson(fullLesson()))));
   ASSERT_NO_FATAL_FAILURE(start('A', true));
-  m_app->state().longueur_onde_selection = "590 nm";
-  m_app->session()->changed();
+  m_app->wavelength().setPause(0ms);
+  m_app->wavelength().action(QStringLiteral("590 nm"));
   QTest::qWait(20);
   EXPECT_EQ(m_app->window()->infoBar()->text(),
             "Attention : les mesures reprises ont été faites à 630 nm, la longueur d'onde "
