@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -23,8 +24,9 @@ struct GroupFile {
   bool included = true;  // the table's check box
 };
 
-// Reads a workbook as outside input (see export_::openLessonWorkbook); never throws.
-GroupFile readGroupFile(const std::string& path);
+// Reads a workbook as outside input (see export_::openLessonWorkbook); never throws. `cancel`
+// set from another thread ends the reading early.
+GroupFile readGroupFile(const std::string& path, const std::atomic<bool>* cancel = nullptr);
 
 // "TP groupe 3" from "/home/prof/TP groupe 3.xlsx".
 std::string groupNameOf(const std::string& path);
