@@ -282,6 +282,11 @@ TEST_F(WorkbookReader, EachBadCellIsRefusedWithItsReason) {
       {export_::kSpectrumSheetName, "C6", Cell{Cell::Kind::Number, 416.0, {}},
        "d'aucun instrument"},
       {"Ocrelis", "A1", Cell{Cell::Kind::Text, 0.0, "?"}, "n'est pas celle d'un classeur"},
+      // Absorbances no instrument measures.
+      {export_::kSpectrumSheetName, "D7", Cell{Cell::Kind::Number, 1e308, {}},
+       "une absorbance est négative ou dépasse 10"},
+      {export_::kLawSheetName, "C8", Cell{Cell::Kind::Number, 10.5, {}}, "dépasse 10"},
+      {export_::kKineticsSheetName, "C8", Cell{Cell::Kind::Number, -0.5, {}}, "négative"},
   };
   const auto file = write(fullLesson('A'), "lecon.xlsx");
   for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include "classresults/core/ClassRows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -201,6 +202,24 @@ ClassRows classRows(const std::vector<GroupFile>& files) {
     }
     if (!row.result || !row.result->x) {
       refuse(row, RowStatus::NoResult, "k ne peut pas être calculé (pente nulle)");
+      continue;
+    }
+    if (!(row.result->k > 0.0)) {
+      refuse(row, RowStatus::NoResult, "k négatif : l'absorbance ne croît pas avec la concentration");
+      continue;
+    }
+    if (!(row.result->k <= kMaxSlope) || !std::isfinite(row.result->expandedK().value_or(0.0))) {
+      refuse(row, RowStatus::NoResult, "k dépasse tout coefficient possible");
+      continue;
+    }
+    // Finite and physical, so that the class's mean and spread are numbers.
+    const auto physical = [](double c, std::optional<double> u) {
+      return std::isfinite(c) && std::abs(c) <= kMaxConcentration &&
+             (!u || (std::isfinite(*u) && *u <= kMaxConcentration));
+    };
+    if (!std::all_of(row.xHistory.begin(), row.xHistory.end(),
+                     [&](const XReading& x) { return physical(x.concentration, x.u); })) {
+      refuse(row, RowStatus::NoResult, "C_X dépasse toute concentration possible");
       continue;
     }
     row.status = files[i].included ? RowStatus::Counted : RowStatus::LeftOut;

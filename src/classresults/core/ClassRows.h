@@ -84,6 +84,13 @@ struct ClassFrame {
 // mg/L); none for units of different kinds or unknown ones.
 std::optional<double> unitFactor(const std::string& from, const std::string& to);
 
+// No solution holds a million of any of the units per litre (a pure solid is about 10⁶ mg/L),
+// and no dye absorbs more than about 10⁶ per mol/L over a centimetre (10⁹ per mg/L would be a
+// thousand times that): a C_X, its uncertainty or a k beyond them refuses the row, as a negative
+// k does.
+inline constexpr double kMaxConcentration = 1e6;
+inline constexpr double kMaxSlope = 1e9;
+
 // The rows of the files, in their order, with the frame they were judged against. The first
 // of two workbooks with the same data is kept, the second refused.
 struct ClassRows {

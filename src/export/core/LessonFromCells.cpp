@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/LessonBounds.h"
 #include "export/core/LessonSheet.h"
 #include "export/core/VisibleSheets.h"
 #include "export/core/WorkbookLayout.h"
@@ -102,6 +103,8 @@ void checkLesson(const LessonRecord& l) {
             (!l.intervalle || spinValue(*l.intervalle, 5)) &&
             (!l.duree_totale || spinValue(*l.duree_totale, 5)),
         "un réglage de la cinétique n'est pas une valeur de son compteur");
+  const std::string bounds = core::physicalBoundsBroken(l);
+  if (!bounds.empty()) throw Unreadable{bounds};
 }
 
 // The run's settings as its nominal times show them (d, d + I, d + 2I, ...): the delay and
