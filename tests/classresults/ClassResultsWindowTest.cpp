@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +15,8 @@
 #include <QUrl>
 #include <atomic>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "classresults/ClassGraph.h"
 #include "classresults/ClassResultsWindow.h"
@@ -274,6 +277,79 @@ TEST_F(ClassResultsWindowTest, TheGraphShowsTheCountedGroupsByNameAndHoverNamesT
   ASSERT_FALSE(m_dialogs.calls.empty());
   EXPECT_EQ(m_dialogs.calls[0].request.title, "Enregistrer sous...");
   EXPECT_EQ(m_dialogs.calls[0].request.defaultExtension, ".png");
+}
+
+// A class of 200 groups arriving for over a second: each row added must leave the window free
+// to answer. Keys are posted from another thread at a typist's pace (the GUI thread's own
+// timers would wait behind a busy loop and hide the delay); most must be handled within 100 ms.
+TEST_F(ClassResultsWindowTest, AKeystrokeIsAnsweredWithinATenthOfASecondWhileRowsArrive) {
+  constexpr int kGroups = 200;
+  const auto read = [](const std::string& path) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    classresults::GroupFile f;
+    f.path = path;
+    f.group = classresults::groupNameOf(path);
+    f.lesson = groupLesson(std::stoi(f.group.substr(1)));
+    return f;
+  };
+  ClassResultsWindow w(m_dialogs, nullptr, read);
+  w.resize(1366, 768);
+  w.show();
+  auto* reference = child<QLineEdit>(w, "saisie_reference");
+  reference->setFocus();
+  using Clock = std::chrono::steady_clock;
+  std::mutex mutex;
+  std::vector<Clock::time_point> sent;
+  std::vector<Clock::time_point> answered;
+  QObject::connect(reference, &QLineEdit::textChanged, [&] {
+    std::lock_guard lock(mutex);
+    answered.push_back(Clock::now());
+  });
+  QStringList paths;
+  for (int g = 1; g <= kGroups; ++g) paths << QStringLiteral("/classe/G%1.xlsx").arg(g);
+  w.addPaths(paths);
+  std::atomic<bool> stop{false};
+  std::thread typist([&] {
+    while (!stop) {
+      {
+        std::lock_guard lock(mutex);
+        sent.push_back(Clock::now());
+      }
+      QCoreApplication::postEvent(reference,
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+  });
+  const bool done = settled(w, kGroups);
+  stop = true;
+  typist.join();
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        std::lock_guard lock(mutex);
+        return answered.size() == sent.size();
+      },
+      std::chrono::seconds(10), &pump));
+  ASSERT_GE(sent.size(), 4u);
+  int late = 0;
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    if (answered[i] - sent[i] > std::chrono::milliseconds(100)) ++late;
+  }
+  EXPECT_LE(late * 5, static_cast<int>(sent.size())) << late << " of " << sent.size();
+}
+
+// Names and reasons come from outside: a file named as markup is shown as its text.
+TEST_F(ClassResultsWindowTest, AGroupNamedAsMarkupIsShownAsPlainText) {
+  const QString name = "<img src=x width=30000 height=30000>.xlsx";
+  const QString path = writeGroup(name, 1);
+  ClassResultsWindow w(m_dialogs);
+  w.addPaths({path, path});
+  ASSERT_TRUE(settled(w, 2));
+  auto* table = child<QTableWidget>(w, "tableau_classe");
+  EXPECT_EQ(table->item(0, classresults::kGroupColumn)->text(), "<img src=x width=30000 height=30000>");
+  const QString tip = table->item(1, classresults::kRemarkColumn)->toolTip();
+  EXPECT_TRUE(tip.contains("&lt;img")) << tip.toStdString();
+  EXPECT_FALSE(tip.contains("<img")) << tip.toStdString();
 }
 
 }  // namespace
