@@ -1,8 +1,7 @@
 #include "instrument/Protocol.h"
 
-#include <cmath>
-
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <system_error>
 
@@ -166,8 +165,9 @@ std::optional<std::vector<double>> readReplyNumbers(platform::InstrumentPort& po
         return std::nullopt;
       }
       if (std::abs(*number) > kMaxReplyValue) {
-        report(error, PortStatus::Error,
-               "reply field \"" + std::string(fields[i]) + "\" is beyond what the instrument sends");
+        report(
+            error, PortStatus::Error,
+            "reply field \"" + std::string(fields[i]) + "\" is beyond what the instrument sends");
         return std::nullopt;
       }
       numbers.push_back(*number);

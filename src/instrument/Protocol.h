@@ -38,8 +38,8 @@ bool sendCommand(platform::InstrumentPort& port, std::string_view command,
 // Reads a reply line: waits until bytes wait, reads lines while bytes wait and keeps the last,
 // splits it on white space (carriage return included) and goes back to waiting when it has no
 // field. Returns the first `count` fields as numbers (not divided by 1000). Too few fields, a
-// field that is not a strict decimal number or lies beyond kMaxReplyValue, a byte from 0x80 up in any line read, a port
-// failure or `timeout` for the whole wait: nullopt and `error`.
+// field that is not a strict decimal number or lies beyond kMaxReplyValue, a byte from 0x80 up in
+// any line read, a port failure or `timeout` for the whole wait: nullopt and `error`.
 std::optional<std::vector<double>> readReplyNumbers(
     platform::InstrumentPort& port, std::size_t count, ExchangeError* error = nullptr,
     std::chrono::milliseconds timeout = kReplyTimeout);

@@ -26,6 +26,8 @@ bool readOffTheGuiThread(QWidget* parent, const QString& what,
   wait.setAutoClose(false);
   wait.setAutoReset(false);
   // Shown only when the reading lasts: a lesson's workbook reads in a few tens of ms.
+  // The dialog's own timer starts from its minimum value.
+  wait.setValue(0);
   wait.setMinimumDuration(kShowAfterMs);
   // The dialog's button, its close box, and the closing of every transient window at the end.
   QObject::connect(&wait, &QProgressDialog::canceled, &loop, [&cancel] { cancel = true; });

@@ -346,7 +346,8 @@ TEST_F(ClassResultsWindowTest, AGroupNamedAsMarkupIsShownAsPlainText) {
   w.addPaths({path, path});
   ASSERT_TRUE(settled(w, 2));
   auto* table = child<QTableWidget>(w, "tableau_classe");
-  EXPECT_EQ(table->item(0, classresults::kGroupColumn)->text(), "<img src=x width=30000 height=30000>");
+  EXPECT_EQ(table->item(0, classresults::kGroupColumn)->text(),
+            "<img src=x width=30000 height=30000>");
   const QString tip = table->item(1, classresults::kRemarkColumn)->toolTip();
   EXPECT_TRUE(tip.contains("&lt;img")) << tip.toStdString();
   EXPECT_FALSE(tip.contains("<img")) << tip.toStdString();

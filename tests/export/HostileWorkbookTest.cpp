@@ -142,6 +142,22 @@ TEST(MarkupCheck, NoDocumentTypeCommentOrInstructionReachesTheImport) {
       << c.bytes;
 }
 
+// Closing the class window cancels its readers: a reading told to stop ends with a reason
+// rather than going through the rest of the markup.
+TEST(MarkupCheck, ACancelledReadingStopsWithItsReason) {
+  std::string xml = "<r>";
+  for (int i = 0; i < 20000; ++i) xml += "<b/>";
+  xml += "</r>";
+  std::vector<export_::PackagePart> parts{{"content.xml", xml}};
+  const std::atomic<bool> cancel{true};
+  try {
+    export_::checkMarkupParts(parts, export_::WorkbookFormat::Ods, &cancel);
+    ADD_FAILURE() << "not cancelled";
+  } catch (const export_::Unreadable& e) {
+    EXPECT_EQ(e.reason, "la lecture a été annulée");
+  }
+}
+
 struct HostileFile {
   const char* file;
   const char* reason;  // empty: it opens as a lesson

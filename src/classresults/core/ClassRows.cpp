@@ -205,7 +205,8 @@ ClassRows classRows(const std::vector<GroupFile>& files) {
       continue;
     }
     if (!(row.result->k > 0.0)) {
-      refuse(row, RowStatus::NoResult, "k négatif : l'absorbance ne croît pas avec la concentration");
+      refuse(row, RowStatus::NoResult,
+             "k négatif : l'absorbance ne croît pas avec la concentration");
       continue;
     }
     if (!(row.result->k <= kMaxSlope) || !std::isfinite(row.result->expandedK().value_or(0.0))) {
