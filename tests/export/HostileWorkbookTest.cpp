@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "export/Package.h"
 #include "export/core/MarkupCheck.h"
 #include "export/core/WorkbookFromState.h"
 #include "export/core/WorkbookPackage.h"
@@ -117,7 +118,7 @@ TEST(MarkupCheck, OdsRepetitionsAreClampedToTheSheetsEdges) {
       "</table:table-row><table:table-row table:number-rows-repeated=\"4294967296\">"
       "<table:table-cell table:number-columns-repeated=\"16384\"/></table:table-row>"));
   ASSERT_EQ(c.reason, "");
-  EXPECT_NE(c.bytes.find("table:number-columns-repeated=\"16384\"/><table:table-row"),
+  EXPECT_NE(c.bytes.find("table:number-columns-repeated=\"16384\"></table:table-column>"),
             std::string::npos)
       << c.bytes;
   EXPECT_NE(c.bytes.find("table:number-rows-repeated=\"3\""), std::string::npos);
@@ -136,9 +137,8 @@ TEST(MarkupCheck, NoDocumentTypeCommentOrInstructionReachesTheImport) {
   EXPECT_EQ(c.bytes.find("DOCTYPE"), std::string::npos);
   EXPECT_EQ(c.bytes.find("note"), std::string::npos);
   EXPECT_EQ(c.bytes.find("pi data"), std::string::npos);
-  EXPECT_NE(
-      c.bytes.find("<a xmlns=\"urn:x\" xmlns:p=\"urn:p\" p:v=\"1 &amp; 2\">x<![CDATA[<b>]]></a>"),
-      std::string::npos)
+  EXPECT_NE(c.bytes.find("<a xmlns=\"urn:x\" xmlns:p=\"urn:p\" p:v=\"1 &amp; 2\">x&lt;b&gt;</a>"),
+            std::string::npos)
       << c.bytes;
 }
 
@@ -208,17 +208,54 @@ TEST(HostileWorkbookMemory, EachFileIsReadWithinTheAddressSpaceBound) {
 #ifdef OCRELIS_NO_ADDRESS_LIMIT
   GTEST_SKIP() << "a sanitizer reserves more address space than the bound";
 #else
-  // The deepest the markup may nest, the most elements it may hold, widest cells: the
-  // largest package the bounds let through.
-  std::string flat = "<worksheet><sheetData>";
-  for (std::size_t i = 0; i + 2 < export_::kMaxMarkupElements / 2; ++i) flat += "<row><c/></row>";
-  flat += "</sheetData></worksheet>";
-  const std::vector<std::string> files = {(kHostile / "formule-matricielle-libreoffice.xlsx"),
-                                          (kHostile / "colonnes-repetees-2e9.ods"),
-                                          (kHostile / "imbrication-5m.ods")};
-  for (const std::string& file : files) {
+  // The largest packages the bounds let through: as many elements as allowed, in a sheet of
+  // another program's (read whole, kept nowhere) and in one of ours.
+  std::string rows;
+  for (std::size_t i = 0; 3 * i + 100 < export_::kMaxMarkupElements; ++i)
+    rows += "<row><c><v>1</v></c></row>";
+  const auto xlsx = [&](const char* sheet) {
+    return zipOf({{"[Content_Types].xml",
+                   "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                   "<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/"
+                   "vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/></Types>"},
+                  {"_rels/.rels",
+                   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                   "relationships\"><Relationship Id=\"r1\" Type=\"http://schemas.openxmlformats"
+                   ".org/officeDocument/2006/relationships/officeDocument\" "
+                   "Target=\"xl/workbook.xml\"/></Relationships>"},
+                  {"xl/workbook.xml",
+                   std::string("<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/"
+                               "2006/main\" xmlns:r=\"http://schemas.openxmlformats.org/"
+                               "officeDocument/2006/relationships\"><sheets><sheet name=\"") +
+                       sheet + "\" sheetId=\"1\" r:id=\"r1\"/></sheets></workbook>"},
+                  {"xl/_rels/workbook.xml.rels",
+                   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                   "relationships\"><Relationship Id=\"r1\" Type=\"http://schemas.openxmlformats"
+                   ".org/officeDocument/2006/relationships/worksheet\" "
+                   "Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+                  {"xl/worksheets/sheet1.xml",
+                   "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                   "<sheetData>" +
+                       rows + "</sheetData></worksheet>"}});
+  };
+  std::string odsRows;
+  for (std::size_t i = 0; 3 * i + 100 < export_::kMaxMarkupElements; ++i)
+    odsRows +=
+        "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"1\">"
+        "<text:p>1</text:p></table:table-cell></table:table-row>";
+  const std::string ods = zipOf({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                 {"content.xml", kOdsOpen + odsRows + kOdsClose}});
+  const std::vector<std::pair<std::string, std::string> > files = {
+      {"formule-matricielle-libreoffice.xlsx",
+       bytesOf(kHostile / "formule-matricielle-libreoffice.xlsx")},
+      {"colonnes-repetees-2e9.ods", bytesOf(kHostile / "colonnes-repetees-2e9.ods")},
+      {"imbrication-5m.ods", bytesOf(kHostile / "imbrication-5m.ods")},
+      {"autre-feuille.xlsx", xlsx("Autre")},
+      {"cinetique.xlsx", xlsx("Cinétique")},
+      {"autre-feuille.ods", ods},
+  };
+  for (const auto& [file, bytes] : files) {
     SCOPED_TRACE(file);
-    const std::string bytes = bytesOf(file);
     ASSERT_FALSE(bytes.empty());
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -240,7 +277,6 @@ TEST(HostileWorkbookMemory, EachFileIsReadWithinTheAddressSpaceBound) {
       EXPECT_EQ(WEXITSTATUS(status), 0);
     }
   }
-  (void)flat;
 #endif
 }
 

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -62,6 +61,88 @@ std::optional<std::pair<long, long>> rangeSize(QStringView ref) {
                    std::abs(last->second - first->second) + 1};
 }
 
+// The markup written again, straight into the bytes liborcus gets: UTF-8, every text and
+// attribute value escaped, no declaration other than the XML one.
+class Markup {
+ public:
+  explicit Markup(std::size_t size) { m_out.reserve(size + size / 8 + 64); }
+  void declaration() { m_out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"; }
+  void open(QStringView name) {
+    closeStart();
+    m_out += '<';
+    utf8(name);
+    m_open = true;
+  }
+  void attribute(QStringView name, QStringView value) {
+    m_out += ' ';
+    utf8(name);
+    m_out += "=\"";
+    escaped(value, true);
+    m_out += '"';
+  }
+  void close(QStringView name) {
+    closeStart();
+    m_out += "</";
+    utf8(name);
+    m_out += '>';
+  }
+  void text(QStringView text) {
+    closeStart();
+    escaped(text, false);
+  }
+  std::string take() { return std::move(m_out); }
+
+ private:
+  void closeStart() {
+    if (m_open) m_out += '>';
+    m_open = false;
+  }
+  void utf8(QStringView s) {
+    const QByteArray b = s.toUtf8();
+    m_out.append(b.constData(), static_cast<std::size_t>(b.size()));
+  }
+  void escaped(QStringView s, bool attribute) {
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+      const char16_t c = s[i].unicode();
+      const char* entity = nullptr;
+      switch (c) {
+        case u'&':
+          entity = "&amp;";
+          break;
+        case u'<':
+          entity = "&lt;";
+          break;
+        case u'>':
+          entity = "&gt;";
+          break;
+        case u'"':
+          entity = attribute ? "&quot;" : nullptr;
+          break;
+        case u'\t':
+          entity = attribute ? "&#9;" : nullptr;
+          break;
+        case u'\n':
+          entity = attribute ? "&#10;" : nullptr;
+          break;
+        case u'\r':
+          entity = "&#13;";
+          break;
+        default:
+          break;
+      }
+      if (!entity) continue;
+      utf8(s.mid(from, i - from));
+      m_out += entity;
+      from = i + 1;
+    }
+    utf8(s.mid(from));
+  }
+
+  std::string m_out;
+  bool m_open = false;
+};
+
 // The cells an .ods table's repetitions make, followed while its content is copied.
 struct OdsTables {
   struct Row {
@@ -91,20 +172,18 @@ class PartCopy {
   std::string copy(const std::string& bytes) {
     QXmlStreamReader in(
         QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    QByteArray written;
-    written.reserve(static_cast<qsizetype>(bytes.size() + bytes.size() / 8 + 64));
-    QXmlStreamWriter out(&written);
+    Markup out(bytes.size());
     int depth = 0;
     bool started = false;
     while (!in.atEnd()) {
       switch (in.readNext()) {
         case QXmlStreamReader::StartDocument:
-          out.writeStartDocument();
+          out.declaration();
           started = true;
           break;
         case QXmlStreamReader::StartElement:
           if (!started) {
-            out.writeStartDocument();
+            out.declaration();
             started = true;
           }
           if (++depth > kMaxMarkupDepth) refuse("son contenu est imbriqué trop profondément");
@@ -116,16 +195,14 @@ class PartCopy {
         case QXmlStreamReader::EndElement:
           if (m_ods) odsEnd(in);
           --depth;
-          out.writeEndElement();
+          out.close(in.qualifiedName());
           break;
         case QXmlStreamReader::Characters:
           if (depth == 0) break;
           if (m_ods && !m_ods_cells.cells.empty() && !in.isWhitespace())
             m_ods_cells.cells.back().filled = true;
-          if (in.isCDATA())
-            out.writeCDATA(in.text().toString());
-          else
-            out.writeCharacters(in.text().toString());
+          // CDATA as the text it stands for.
+          out.text(in.text());
           break;
         default:
           // No document type (its entities are the classic attacks), comment or instruction.
@@ -133,21 +210,19 @@ class PartCopy {
       }
     }
     if (in.hasError()) refuse("le fichier est endommagé");
-    out.writeEndDocument();
-    return written.toStdString();
+    return out.take();
   }
 
  private:
-  void start(QXmlStreamReader& in, QXmlStreamWriter& out) {
+  void start(QXmlStreamReader& in, Markup& out) {
     const QXmlStreamAttributes attributes = in.attributes();
     if (attributes.size() > static_cast<qsizetype>(kMaxAttributes))
       refuse("son contenu est trop volumineux");
-    out.writeStartElement(in.qualifiedName().toString());
+    out.open(in.qualifiedName());
     for (const QXmlStreamNamespaceDeclaration& ns : in.namespaceDeclarations()) {
       const QString prefix = ns.prefix().toString();
-      out.writeAttribute(
-          prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix,
-          ns.namespaceUri().toString());
+      out.attribute(prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix,
+                    ns.namespaceUri());
     }
     if (m_ods && !m_ods_cells.cells.empty()) m_ods_cells.cells.back().filled = true;
     const bool table = m_ods && in.namespaceUri() == kTableNs;
@@ -166,7 +241,7 @@ class PartCopy {
         if (!size) refuse("le fichier est endommagé");
         count(size->first, size->second);
       }
-      out.writeAttribute(a.qualifiedName().toString(), value);
+      out.attribute(a.qualifiedName(), value);
     }
   }
 

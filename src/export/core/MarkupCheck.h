@@ -16,9 +16,9 @@ namespace ocrelis::export_ {
 
 // Elements nested deeper than this: a workbook's markup nests about fifteen.
 inline constexpr int kMaxMarkupDepth = 64;
-// Elements over the whole package: a lesson's workbook re-saved by a spreadsheet has some
-// tens of thousands.
-inline constexpr std::size_t kMaxMarkupElements = 2'000'000;
+// Elements over the whole package: the largest lesson's workbook re-saved by a spreadsheet has
+// some tens of thousands; half a million read in about a second.
+inline constexpr std::size_t kMaxMarkupElements = 500'000;
 // One attribute's value, and the attributes of one element.
 inline constexpr std::size_t kMaxAttributeChars = 64 * 1024;
 inline constexpr std::size_t kMaxAttributes = 256;
