@@ -38,11 +38,12 @@ QByteArray lockLines(const LockHolder& holder) {
 }
 
 std::optional<LockHolder> readHolder(const QString& lock) {
-  const QFileInfo info(lock);
-  if (info.isSymLink() || !info.isFile() || info.size() > kMaxLockBytes) return std::nullopt;
-  QFile f(lock);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QList<QByteArray> lines = f.read(kMaxLockBytes).split('\n');
+  // Swapped for a link or a FIFO between a look and a read, a check then an open would follow
+  // it: one read that takes regular files only.
+  const auto bytes = platform::readRegularFile(std::filesystem::path(lock.toStdString()),
+                                               static_cast<std::size_t>(kMaxLockBytes), nullptr);
+  if (!bytes) return std::nullopt;
+  const QList<QByteArray> lines = QByteArray::fromStdString(*bytes).split('\n');
   if (lines.size() < 3) return std::nullopt;
   bool ok = false;
   LockHolder holder;
