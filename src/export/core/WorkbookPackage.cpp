@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "export/core/CommaNumbers.h"
 #include "export/core/MarkupCheck.h"
 #include "export/core/PackageParts.h"
 
@@ -199,6 +200,12 @@ PackageCheck checkPackage(std::string_view bytes, const std::atomic<bool>* cance
       throw Refused{e.reason};
     }
     if (format == WorkbookFormat::Xlsx) {
+      for (const Part& p : parts) {
+        if (p.name.rfind("xl/worksheets/", 0) == 0 && holdsCommaNumbers(p.bytes)) {
+          r.commaNumbers = true;
+          break;
+        }
+      }
       try {
         prepareXlsxParts(parts);
       } catch (const Unreadable&) {
