@@ -107,6 +107,11 @@ void fillClassTable(QTableWidget& table, const ClassResult& result) {
     }
   }
   table.resizeColumnsToContents();
+  // A long group name is cut (its tool tip has it whole): the results stay in view.
+  const int widestGroup =
+      table.fontMetrics().horizontalAdvance(QLatin1Char('M')) * kGroupColumnChars;
+  if (table.columnWidth(kGroupColumn) > widestGroup)
+    table.setColumnWidth(kGroupColumn, widestGroup);
   // The remark takes what the other columns leave.
   table.horizontalHeader()->setSectionResizeMode(kRemarkColumn, QHeaderView::Stretch);
 }
