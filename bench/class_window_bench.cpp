@@ -16,20 +16,13 @@
 #include "export/core/WorkbookWriter.h"
 #include "support/BenchFolder.h"
 #include "support/FullLesson.h"
-#include "ui/Dialogs.h"
+#include "support/NoDialogs.h"
 
 namespace {
 
 using namespace ocrelis;
 
-class NoDialogs final : public ui::Dialogs {
- public:
-  bool question(QWidget*, const QString&, const QString&) override { return false; }
-  void warning(QWidget*, const QString&, const QString&) override {}
-  void error(QWidget*, const QString&, const QString&) override {}
-  void information(QWidget*, const QString&, const QString&) override {}
-  QString saveFile(QWidget*, const SaveFileRequest&) override { return {}; }
-};
+using bench::NoDialogs;
 
 void BM_ClassWindowRows(benchmark::State& state) {
   const auto groups = static_cast<int>(state.range(0));
