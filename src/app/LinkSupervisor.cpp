@@ -36,10 +36,12 @@ LinkSupervisor::LinkSupervisor(core::AppState& state, ui::MainWindow& window, ui
   events.closeInitNotice = [this] {
     post([this] { closeNotice(ui::LinkNotice::Kind::Initialisation); });
   };
-  events.modelKnown = [this] {
-    post([this] {
+  events.modelKnown = [this](const instrument::InstrumentModel& model) {
+    post([this, model] {
+      m_state.image_spectre_fond = model.background;
+      const core::LessonModel::ModelKnown known = m_state.setModel(model.wavelengths);
       m_menu.activer_btn_menu();
-      if (m_onModelKnown) m_onModelKnown();
+      if (m_onModelKnown) m_onModelKnown(known);
     });
   };
   events.linkLost = [this](const std::string&) { post([this] { perte_connexion(); }); };

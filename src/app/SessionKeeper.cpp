@@ -85,14 +85,14 @@ void SessionKeeper::watch() {
                .arg(QDir::toNativeSeparators(m_files->folder())));
       return;
     }
-    changed();  // the lesson as it stands, now that it has a file
+    scheduleWrite();  // the lesson as it stands, now that it has a file
   }
   if (m_writer->failing()) {
     // What the system said, without our name of the step.
     const std::string failure = m_writer->lastFailure();
     const auto colon = failure.rfind(": ");
     tell(QString::fromLocal8Bit(colon == std::string::npos ? failure : failure.substr(colon + 2)));
-    changed();  // tried again
+    scheduleWrite();  // tried again
     return;
   }
   if (m_writer->written() == 0) return;
@@ -124,7 +124,7 @@ QString SessionKeeper::sessionFile() const { return m_files ? m_files->ownFile()
 
 bool SessionKeeper::settled() const { return !m_flushQueued && (!m_writer || m_writer->settled()); }
 
-void SessionKeeper::changed() {
+void SessionKeeper::scheduleWrite() {
   if (!m_writer || m_stopped || m_flushQueued) return;
   m_flushQueued = true;
   QTimer::singleShot(0, this, [this] { flush(); });
@@ -137,8 +137,7 @@ void SessionKeeper::flush() {
 }
 
 session::Lesson SessionKeeper::snapshot() const {
-  session::Lesson lesson = currentLesson(m_app);
-  m_app.lessonRestore().addWaiting(lesson);
+  session::Lesson lesson = session::lessonToKeep(m_app.state());
   lesson.savedAtMs = QDateTime::currentMSecsSinceEpoch();
   return lesson;
 }
@@ -225,7 +224,6 @@ void SessionKeeper::offerInterrupted() {
     m_writtenAtTakeOver = m_writer ? m_writer->written() : 0;
   }
   m_app.lessonRestore().restore(*offered);
-  changed();
 }
 
 void SessionKeeper::stop() {

@@ -64,8 +64,7 @@ bool WorkbookOpening::open(const QString& path) {
     tell(Kind::Error, QString::fromStdString(opened.message), false);
     return false;
   }
-  session::Lesson current = currentLesson(m_app);
-  m_app.lessonRestore().addWaiting(current);
+  const session::Lesson current = session::lessonToKeep(m_app.state());
   if (session::contentsOf(current).any()) {
     const QString question =
         QStringLiteral(

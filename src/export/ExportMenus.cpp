@@ -124,8 +124,8 @@ void ExportMenus::creation_excel() {
   request.defaultExtension = QStringLiteral(".xlsx");
   const QString path = ui::chooseSaveFile(m_ctx.dialogs, &m_ctx.window, request);
   if (path.isEmpty()) return;
-  WorkbookContent content = workbookFromState(m_ctx.state);
-  content.lesson = m_lessonSnapshot ? m_lessonSnapshot() : lessonOfState(m_ctx.state);
+  WorkbookContent content = workbookFromState(m_ctx.state.lesson());
+  content.lesson = m_lessonSnapshot ? m_lessonSnapshot() : lessonOfState(m_ctx.state.lesson());
   content.logoPath = m_ctx.pictures.path(QStringLiteral("logo.png")).toStdString();
   const WriteResult result = writeWorkbook(content, std::filesystem::path(path.toStdString()));
   if (!result.ok) {
@@ -136,14 +136,14 @@ void ExportMenus::creation_excel() {
 }
 
 void ExportMenus::enregistrer_secours() {
-  if (!hasMeasurements(m_ctx.state)) return;
+  if (!hasMeasurements(m_ctx.state.lesson())) return;
   QString folder = m_rescueFolder;
   if (folder.isEmpty()) {
     folder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                  .filePath(QStringLiteral("Ocrelis"));
   }
-  WorkbookContent content = workbookFromState(m_ctx.state, true);
-  content.lesson = m_lessonSnapshot ? m_lessonSnapshot() : lessonOfState(m_ctx.state);
+  WorkbookContent content = workbookFromState(m_ctx.state.lesson(), true);
+  content.lesson = m_lessonSnapshot ? m_lessonSnapshot() : lessonOfState(m_ctx.state.lesson());
   content.logoPath = m_ctx.pictures.path(QStringLiteral("logo.png")).toStdString();
   const RescueResult r =
       writeRescueWorkbook(content, folder.toStdString(), QDateTime::currentDateTime());

@@ -54,8 +54,7 @@ void Spectrum::showSpectrum(const std::vector<double>& numbers) {
   core::AppState& state = m_ctx.state;
   ui::MainWindow& window = m_ctx.window;
   window.clearMessages();
-  state.liste_absorbances_spectre = spectrumAbsorbances(numbers, state.liste_longueurs_onde.size());
-  m_ctx.changed();
+  state.measureSpectrum(spectrumAbsorbances(numbers, state.liste_longueurs_onde.size()));
 
   if (!drawCurrent()) {
     m_ctx.linkLoss();

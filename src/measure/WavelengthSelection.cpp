@@ -54,8 +54,7 @@ void WavelengthSelection::action(const QString& label) {
   if (m_ctx.window.isDestroyed()) return;
   if (!label.isEmpty()) {
     core::AppState& state = m_ctx.state;
-    state.longueur_onde_selection = label.toStdString();
-    m_ctx.changed();
+    state.selectWavelength(label.toStdString());
     m_ctx.window.statusBar()->setWavelengthText(
         QStringLiteral("Longueur d'onde sélectionnée : λ = ") + label);
     // The label is shown; the instrument is sent the wavelength it names.

@@ -13,6 +13,7 @@
 #include "plot/TextBoxItem.h"
 #include "ui/MainWindow.h"
 #include "ui/ToolTile.h"
+#include "support/LessonEdit.h"
 
 namespace ocrelis::test {
 
@@ -25,7 +26,9 @@ class ModelTest : public CalibrationTest {
   // Cuvette i's entry text and measured absorbance; the next validation makes it a pair.
   void standard(int i, double c, double a) {
     entry(i)->setText(QString::number(c, 'g', 17));
-    state().absorbances[i] = core::Absorbance::measured(a);
+    test::editLesson(state(), [&](core::Lesson& l) {
+      l.absorbances[i] = core::Absorbance::measured(a);
+    });
   }
   void emptyEntries() {
     for (int i = 0; i < core::kCuvetteCount; ++i) entry(i)->clear();

@@ -84,7 +84,7 @@ using AbsorbanceTest = MeasurementTest;
 
 TEST_F(AbsorbanceTest, ShowsThreeDecimalsAndReturnsTheUnroundedValue) {
   state().blanc = true;
-  state().longueur_onde_selection = "415 nm";
+  state().selectWavelength("415 nm");
   struct Case {
     const char* reply;
     const char* shown;
@@ -114,7 +114,7 @@ TEST_F(AbsorbanceTest, ShowsThreeDecimalsAndReturnsTheUnroundedValue) {
 }
 
 TEST_F(AbsorbanceTest, DrawsTheMeasurementScreen) {
-  state().longueur_onde_selection = "590 nm";
+  state().selectWavelength("590 nm");
   m_port->feed("100\n");
   ASSERT_TRUE(absorbance().has_value());
   EXPECT_EQ(window().mediaPictureRole(), "mesure_cuve");
@@ -136,7 +136,7 @@ TEST_F(AbsorbanceTest, DrawsTheMeasurementScreen) {
 }
 
 TEST_F(AbsorbanceTest, AReplyThatIsNotANumberEndsInTheLinkLoss) {
-  state().longueur_onde_selection = "415 nm";
+  state().selectWavelength("415 nm");
   m_port->feed("abc\n");
   EXPECT_FALSE(absorbance().has_value());
   EXPECT_EQ(m_linkLosses, 1);
@@ -242,7 +242,7 @@ TEST_F(WavelengthTest, AReleaseOfAnotherButtonAppliesAndLeavesTheDialogOpen) {
 
 TEST_F(WavelengthTest, OffersTheSixLabelsOfModelB) {
   state().blanc = true;
-  state().liste_longueurs_onde = {450, 500, 550, 570, 600, 650};
+  (void)state().setModel({450, 500, 550, 570, 600, 650});
   withDialog([](measure::WavelengthDialog& d) {
     ASSERT_EQ(d.list()->count(), 6);
     EXPECT_EQ(d.list()->itemText(0), "450 nm");

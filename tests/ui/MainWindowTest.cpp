@@ -21,6 +21,7 @@
 #include "ui/Pictures.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolTile.h"
+#include "support/LessonEdit.h"
 
 namespace ocrelis::test {
 namespace {
@@ -311,11 +312,14 @@ TEST(SmallScreens, EnlargedViewsAreScaledDownWholeToFitTheRoomTheScreenLeaves) {
     EXPECT_EQ(app->window()->secondaryWindowRoom(), room);
     core::AppState& state = app->state();
     for (int i = 0; i <= 12; ++i) {
-      state.liste_temps.push_back(10 * i);
-      state.liste_temps_min.push_back(i / 6.0);
-      state.liste_absorbance_cinetique.push_back(core::Absorbance::measured(1.0 - 0.05 * i));
+      test::editLesson(state, [&](core::Lesson& l) {
+        l.liste_temps.push_back(10 * i);
+        l.liste_absorbance_cinetique.push_back(core::Absorbance::measured(1.0 - 0.05 * i));
+      });
     }
-    state.duree_totale = 2;
+    test::editLesson(state, [&](core::Lesson& l) {
+      l.duree_totale = 2;
+    });
     QSize figure;
     QTimer::singleShot(50, [&] {
       for (QWidget* w : QApplication::topLevelWidgets()) {
