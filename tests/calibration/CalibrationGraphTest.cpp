@@ -212,6 +212,7 @@ TEST_F(CalibrationGraphTest, AReleaseOfAnyButtonOpensOneEnlargedSnapshotReleased
   EXPECT_EQ(state().liste_valeur_abs_cuveX.size(), 3u);
   // no pair: no view
   test::editLesson(state(), [&](core::Lesson& l) {
+    l.liste_concentrations.clear();
     l.liste_absorbances.clear();
   });
   EXPECT_EQ(withEnlargedViews([&] { graph().detacher_graphique_loi(); }, [](auto&) {}), 0);

@@ -448,9 +448,7 @@ TEST_F(KineticsScreenTest, TheEnlargedViewIsASnapshotScaledToTheLargestAbsorbanc
       EXPECT_EQ(view->figure().yLabel(), QString::fromUtf8("Absorbance à 630 nm"));
       EXPECT_EQ(view->figure().canvas().plottable(0)->interface1D()->dataCount(), 6);
       // Later points do not reach it.
-      test::editLesson(state(), [&](core::Lesson& l) {
-        l.liste_absorbance_cinetique.push_back(core::Absorbance::measured(0.1));
-      });
+      state().appendKineticPoint(330, core::Absorbance::measured(0.1));
       view->figure().canvas().replot();
       EXPECT_EQ(view->figure().canvas().plottable(0)->interface1D()->dataCount(), 6);
       look.stop();
