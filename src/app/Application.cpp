@@ -136,16 +136,10 @@ void Application::buildScreens() {
           &ui::InstrumentExchange::setHeld);
   // First of the stoppers: the exchange lets go of the port before anything else needs it.
   addStopper([this] { m_exchange->abandon(); });
-  ui::AppContext context{m_state,
-                         *m_window,
-                         *m_menu,
-                         *m_look,
-                         *m_pictures,
-                         m_dialogs,
-                         *m_exchange,
-                         [this] {
-                           if (m_linkLoss) m_linkLoss();
-                         }};
+  ui::AppContext context{
+      m_state, *m_window, *m_menu, *m_look, *m_pictures, m_dialogs, *m_exchange, [this] {
+        if (m_linkLoss) m_linkLoss();
+      }};
   m_zero = std::make_unique<measure::Zero>(context);
   m_wavelength = std::make_unique<measure::WavelengthSelection>(context);
   m_absorbance = std::make_unique<measure::AbsorbanceMeasurement>(context);

@@ -4,6 +4,7 @@
 
 #include "core/AppState.h"
 #include "instrument/InstrumentLink.h"
+#include "platform/FailureLog.h"
 #include "ui/Dialogs.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
@@ -44,7 +45,10 @@ LinkSupervisor::LinkSupervisor(core::AppState& state, ui::MainWindow& window, ui
       if (m_onModelKnown) m_onModelKnown(known);
     });
   };
-  events.linkLost = [this](const std::string&) { post([this] { perte_connexion(); }); };
+  events.linkLost = [this](const std::string& reason) {
+    platform::logFailure("the link with the instrument is lost while it reports its model", reason);
+    post([this] { perte_connexion(); });
+  };
   m_link = std::make_unique<instrument::InstrumentLink>(state, lister, std::move(events));
   // The notice is kept on top and centred, where the close confirmation's question comes up.
   connect(&m_window, &ui::MainWindow::closeConfirmationShown, this,

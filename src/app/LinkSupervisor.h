@@ -53,9 +53,7 @@ class LinkSupervisor : public QObject {
   // Runs on the GUI thread once the model is known and set in the lesson, after the menu is
   // enabled, with what it did to a lesson that waited for it.
   using OnModelKnown = std::function<void(const core::LessonModel::ModelKnown&)>;
-  void setOnModelKnown(OnModelKnown onModelKnown) {
-    m_onModelKnown = std::move(onModelKnown);
-  }
+  void setOnModelKnown(OnModelKnown onModelKnown) { m_onModelKnown = std::move(onModelKnown); }
   // A question is up (true) or answered (false): the notice kept on top steps aside meanwhile.
   void stepAside(bool questionShown);
 

@@ -139,9 +139,8 @@ void CalibrationTable::draw() {
     entry->installEventFilter(this);
     connect(entry, &QLineEdit::returnPressed, this, [this, i] { lecture_saisie(i); });
     // The lesson keeps the entries as typed; validation reads them at its own moments.
-    connect(entry, &QLineEdit::textChanged, this, [this, i](const QString& text) {
-      m_ctx.state.typeEntry(i, text.toStdString());
-    });
+    connect(entry, &QLineEdit::textChanged, this,
+            [this, i](const QString& text) { m_ctx.state.typeEntry(i, text.toStdString()); });
     m_entries[i] = entry;
   }
 

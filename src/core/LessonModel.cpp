@@ -147,9 +147,15 @@ void LessonModel::deleteLastX() {
 
 void LessonModel::typeSetting(Setting setting, std::string text) {
   switch (setting) {
-    case Setting::Delai: m_lesson.delai_saisie = std::move(text); break;
-    case Setting::Intervalle: m_lesson.intervalle_saisie = std::move(text); break;
-    case Setting::DureeTotale: m_lesson.duree_totale_saisie = std::move(text); break;
+    case Setting::Delai:
+      m_lesson.delai_saisie = std::move(text);
+      break;
+    case Setting::Intervalle:
+      m_lesson.intervalle_saisie = std::move(text);
+      break;
+    case Setting::DureeTotale:
+      m_lesson.duree_totale_saisie = std::move(text);
+      break;
   }
   changed();
 }

@@ -37,7 +37,9 @@ bool allFinite(const Lesson& l) {
 
 }  // namespace
 
-bool isSettingValue(int value, int first) { return value >= first && value <= 60 && value % 5 == 0; }
+bool isSettingValue(int value, int first) {
+  return value >= first && value <= 60 && value % 5 == 0;
+}
 
 bool isSettingText(const std::string& text, int first) {
   for (int v = first; v <= 60; v += 5) {
@@ -88,45 +90,62 @@ std::optional<LessonRule> brokenRule(const Lesson& l) {
 
 const char* ruleReason(LessonRule rule) {
   switch (rule) {
-    case LessonRule::ModelWavelengths: return "wavelengths that no instrument has";
+    case LessonRule::ModelWavelengths:
+      return "wavelengths that no instrument has";
     case LessonRule::SelectionOfTheModel:
       return "a selected wavelength that is not one of the instrument's";
-    case LessonRule::SpectrumPerWavelength: return "a spectrum of another length than the wavelengths";
-    case LessonRule::KnownUnit: return "an unknown unit";
-    case LessonRule::PairsOfEqualLengths: return "calibration pairs of unequal lengths";
-    case LessonRule::AtMostSevenPairs: return "more than 7 calibration pairs";
-    case LessonRule::XHistoryOfEqualLengths: return "an X history of unequal lengths";
-    case LessonRule::KineticsOfEqualLengths: return "kinetics sequences of unequal lengths";
-    case LessonRule::KineticsTimesFromZero: return "a negative kinetics time stamp";
-    case LessonRule::KineticsTimesIncrease: return "kinetics time stamps that do not increase";
-    case LessonRule::SettingTexts: return "a kinetics setting that its spin box does not offer";
-    case LessonRule::SettingValues: return "a kinetics setting out of its range";
-    case LessonRule::FiniteNumbers: return "a non-finite number";
+    case LessonRule::SpectrumPerWavelength:
+      return "a spectrum of another length than the wavelengths";
+    case LessonRule::KnownUnit:
+      return "an unknown unit";
+    case LessonRule::PairsOfEqualLengths:
+      return "calibration pairs of unequal lengths";
+    case LessonRule::AtMostSevenPairs:
+      return "more than 7 calibration pairs";
+    case LessonRule::XHistoryOfEqualLengths:
+      return "an X history of unequal lengths";
+    case LessonRule::KineticsOfEqualLengths:
+      return "kinetics sequences of unequal lengths";
+    case LessonRule::KineticsTimesFromZero:
+      return "a negative kinetics time stamp";
+    case LessonRule::KineticsTimesIncrease:
+      return "kinetics time stamps that do not increase";
+    case LessonRule::SettingTexts:
+      return "a kinetics setting that its spin box does not offer";
+    case LessonRule::SettingValues:
+      return "a kinetics setting out of its range";
+    case LessonRule::FiniteNumbers:
+      return "a non-finite number";
   }
   return "an unknown rule";
 }
 
 const char* ruleReasonFr(LessonRule rule) {
   switch (rule) {
-    case LessonRule::ModelWavelengths: return "les longueurs d'onde ne sont celles d'aucun instrument";
+    case LessonRule::ModelWavelengths:
+      return "les longueurs d'onde ne sont celles d'aucun instrument";
     case LessonRule::SelectionOfTheModel:
       return "la longueur d'onde choisie n'est pas une de celles de l'instrument";
     case LessonRule::SpectrumPerWavelength:
       return "le spectre n'a pas une absorbance par longueur d'onde";
-    case LessonRule::KnownUnit: return "son unité de concentration n'est pas une de celles d'Ocrelis";
+    case LessonRule::KnownUnit:
+      return "son unité de concentration n'est pas une de celles d'Ocrelis";
     case LessonRule::PairsOfEqualLengths:
       return "les concentrations et les absorbances des couples ne sont pas en même nombre";
-    case LessonRule::AtMostSevenPairs: return "il contient plus de 7 étalons";
+    case LessonRule::AtMostSevenPairs:
+      return "il contient plus de 7 étalons";
     case LessonRule::XHistoryOfEqualLengths:
       return "l'historique de X n'a pas autant de concentrations que d'absorbances";
     case LessonRule::KineticsOfEqualLengths:
       return "les temps et les absorbances de la cinétique ne sont pas en même nombre";
     case LessonRule::KineticsTimesFromZero:
-    case LessonRule::KineticsTimesIncrease: return "les temps de la cinétique ne croissent pas";
+    case LessonRule::KineticsTimesIncrease:
+      return "les temps de la cinétique ne croissent pas";
     case LessonRule::SettingTexts:
     case LessonRule::SettingValues:
       return "un réglage de la cinétique n'est pas une valeur de son compteur";
-    case LessonRule::FiniteNumbers: return "il contient un nombre qui n'est pas fini";
+    case LessonRule::FiniteNumbers:
+      return "il contient un nombre qui n'est pas fini";
   }
   return "une règle inconnue";
 }

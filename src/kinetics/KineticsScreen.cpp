@@ -10,6 +10,7 @@
 #include "kinetics/ValueListSpinBox.h"
 #include "kinetics/core/Clock.h"
 #include "kinetics/core/TimeTexts.h"
+#include "platform/FailureLog.h"
 #include "ui/Canvas.h"
 #include "ui/Dialogs.h"
 #include "ui/GuiThreadWaits.h"
@@ -266,6 +267,8 @@ void KineticsScreen::startRun() {
   const bool portOk =
       state.connexion.load() && state.port_serie && ui::checkPortNow(*state.port_serie);
   if (!portOk) {
+    platform::logFailure("the link with the instrument is lost as a kinetic run starts",
+                         state.port_serie ? state.port_serie->lastError() : "no port");
     m_ctx.linkLoss();
     return;
   }

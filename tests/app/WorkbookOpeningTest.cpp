@@ -36,6 +36,7 @@
 #include "session/LessonFixture.h"
 #include "session/core/LessonFormat.h"
 #include "support/InstantInstrument.h"
+#include "support/LessonEdit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WaitUntil.h"
 #include "ui/ImageButton.h"
@@ -44,7 +45,6 @@
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/StatusBar.h"
-#include "support/LessonEdit.h"
 
 namespace ocrelis::test {
 namespace {

@@ -69,9 +69,7 @@ TEST_F(CalibrationGraphTest, TheGraphAndModelButtonsMoveBetweenHiddenPlainAndMod
     state().afficher_modelisation = false;
     dialogs.calls.clear();
     emptyEntries();
-    test::editLesson(state(), [&](core::Lesson& l) {
-      l.absorbances = {};
-    });
+    test::editLesson(state(), [&](core::Lesson& l) { l.absorbances = {}; });
     standard(0, 0.1, 0.25);
     standard(2, 0.2, 0.5);
     if (c.start == Start::Plain) graph().afficher_masquer_graphique_loi();
@@ -152,9 +150,7 @@ TEST_F(CalibrationGraphTest, AnUndefinedModelShowsKIndefiniAndLeavesXUnreadAndUn
   };
   for (const Case& c : cases) {
     emptyEntries();
-    test::editLesson(state(), [&](core::Lesson& l) {
-      l.absorbances = {};
-    });
+    test::editLesson(state(), [&](core::Lesson& l) { l.absorbances = {}; });
     standard(0, c.c1, c.a1);
     standard(1, c.c2, c.a2);
     test::editLesson(state(), [&](core::Lesson& l) {

@@ -7,10 +7,10 @@
 #include "calibration/CalibrationFixture.h"
 #include "calibration/CalibrationGraph.h"
 #include "core/AppState.h"
+#include "support/LessonEdit.h"
 #include "ui/InfoBar.h"
 #include "ui/MainWindow.h"
 #include "ui/ToolTile.h"
-#include "support/LessonEdit.h"
 
 namespace ocrelis::test {
 namespace {
@@ -92,9 +92,8 @@ TEST_F(CalibrationTest, TheTableCanvasCarriesTheCuvetteColoursButtonsEntriesAndU
 TEST_F(CalibrationTest, ValidationStopsAtTheFirstInvalidEntryAndKeepsThePairsOfTheLastSuccess) {
   for (int i = 0; i < 7; ++i) {
     entry(i)->setText(QString::number(i + 1));
-    test::editLesson(state(), [&](core::Lesson& l) {
-      l.absorbances[i] = Absorbance::measured(0.1 * (i + 1));
-    });
+    test::editLesson(
+        state(), [&](core::Lesson& l) { l.absorbances[i] = Absorbance::measured(0.1 * (i + 1)); });
   }
   ASSERT_TRUE(table().valide_tableau());
   const auto pairsBefore = state().liste_concentrations;
@@ -135,9 +134,7 @@ TEST_F(CalibrationTest, PairsFollowTheCuvetteOrderAndAZeroConcentrationCounts) {
 
 TEST_F(CalibrationTest, ReturnEnablesTheGraphButtonsOnceAPairExistsAndMovesTheFocusOn) {
   EXPECT_FALSE(lawEnabled(LawScreen::Graphique));
-  test::editLesson(state(), [&](core::Lesson& l) {
-    l.absorbances[6] = Absorbance::measured(0.5);
-  });
+  test::editLesson(state(), [&](core::Lesson& l) { l.absorbances[6] = Absorbance::measured(0.5); });
   typeReturn(6, " 2.5e-3 ");
   EXPECT_EQ(state().concentrations[6], 0.0025);
   EXPECT_TRUE(lawEnabled(LawScreen::Graphique));

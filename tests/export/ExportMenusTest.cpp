@@ -12,8 +12,8 @@
 #include "export/ExportMenus.h"
 #include "export/Package.h"
 #include "support/AppFixture.h"
-#include "ui/ToolTile.h"
 #include "support/LessonEdit.h"
+#include "ui/ToolTile.h"
 
 namespace ocrelis::test {
 namespace {
@@ -46,8 +46,8 @@ class ExportMenusTest : public AppFixture {
   QString clipboard() const { return QGuiApplication::clipboard()->text(); }
   void setSpectrum() {
     state().measureSpectrum({Absorbance::measured(0.312), Absorbance::zeroed(),
-                                         Absorbance::measured(0.874), Absorbance::measured(1.2),
-                                         Absorbance::measured(0.061), Absorbance::measured(0.5)});
+                             Absorbance::measured(0.874), Absorbance::measured(1.2),
+                             Absorbance::measured(0.061), Absorbance::measured(0.5)});
   }
   void setPairs() {
     test::editLesson(state(), [&](core::Lesson& l) {

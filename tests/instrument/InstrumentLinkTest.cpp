@@ -186,8 +186,7 @@ TEST_F(InstrumentLinkTest, LeavesOutAScannedPortThatStaysSilentAndScansOn) {
     EXPECT_EQ(port.openAttempts(), c.opened) << c.name;
     EXPECT_EQ(state.connexion.load(), c.connected) << c.name;
     EXPECT_EQ(port.isOpen(), c.connected) << c.name;
-    EXPECT_EQ(log.model() ? log.model()->wavelengths.size() : 0u, c.connected ? 8u : 0u)
-        << c.name;
+    EXPECT_EQ(log.model() ? log.model()->wavelengths.size() : 0u, c.connected ? 8u : 0u) << c.name;
   }
 }
 

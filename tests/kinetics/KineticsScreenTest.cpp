@@ -17,6 +17,7 @@
 #include "simulator/VirtualInstrument.h"
 #include "simulator/VirtualInstrumentPort.h"
 #include "support/AppFixture.h"
+#include "support/LessonEdit.h"
 #include "support/ManualClock.h"
 #include "support/WaitUntil.h"
 #include "ui/Canvas.h"
@@ -24,7 +25,6 @@
 #include "ui/MainMenu.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolTile.h"
-#include "support/LessonEdit.h"
 
 namespace ocrelis::test {
 namespace {

@@ -11,6 +11,7 @@
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
 #include "support/AppFixture.h"
+#include "support/StderrCapture.h"
 #include "ui/Canvas.h"
 #include "ui/ImageButton.h"
 #include "ui/InfoBar.h"
@@ -51,8 +52,14 @@ TEST_F(ZeroTest, AByteFrom0x80UpEndsInTheLinkLossWithoutZero) {
   m_port->feed(
       "x\xFF"
       "A");
+  const StderrCapture stderrLines;
   zero();
   EXPECT_EQ(m_linkLosses, 1);
+  // The protocol's reason stays on stderr for the technician, with what failed.
+  EXPECT_NE(stderrLines.text().find("the link with the instrument is lost during a measurement"),
+            std::string::npos)
+      << stderrLines.text();
+  EXPECT_NE(stderrLines.text().find("0xFF"), std::string::npos) << stderrLines.text();
   EXPECT_FALSE(state().blanc);
   EXPECT_EQ(valueText()->text(), "-.---");
   EXPECT_FALSE(enabled(MainMenu::Zero));  // not enabled again

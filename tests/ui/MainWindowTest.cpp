@@ -14,6 +14,7 @@
 #include "plot/Figure.h"
 #include "plot/PlotWindow.h"
 #include "support/AppFixture.h"
+#include "support/LessonEdit.h"
 #include "ui/Canvas.h"
 #include "ui/ImageButton.h"
 #include "ui/InfoBar.h"
@@ -21,7 +22,6 @@
 #include "ui/Pictures.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolTile.h"
-#include "support/LessonEdit.h"
 
 namespace ocrelis::test {
 namespace {
@@ -312,7 +312,7 @@ TEST(SmallScreens, EnlargedViewsAreScaledDownWholeToFitTheRoomTheScreenLeaves) {
     EXPECT_EQ(app->window()->secondaryWindowRoom(), room);
     core::AppState& state = app->state();
     for (int i = 0; i <= 12; ++i) {
-        state.appendKineticPoint(10 * i, core::Absorbance::measured(1.0 - 0.05 * i));
+      state.appendKineticPoint(10 * i, core::Absorbance::measured(1.0 - 0.05 * i));
     }
     test::editLesson(state, [&](core::Lesson& l) { l.duree_totale = 5; });
     QSize figure;

@@ -88,7 +88,8 @@ int writeDesktopIcons(const QDir& hicolor) {
   int failures = 0;
   for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
     const QString folder = QStringLiteral("%1x%1/apps").arg(size);
-    const QString path = hicolor.filePath(folder + QStringLiteral("/io.github.ocrelis.Ocrelis.png"));
+    const QString path =
+        hicolor.filePath(folder + QStringLiteral("/io.github.ocrelis.Ocrelis.png"));
     if (!hicolor.mkpath(folder) ||
         !ocrelis::images::appLogo(size, size).convertToFormat(QImage::Format_ARGB32).save(path)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));

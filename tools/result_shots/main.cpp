@@ -71,8 +71,8 @@ void law(app::Application& app, const QDir& out, const QString& name, const std:
   }
   test::editLesson(state, [&](core::Lesson& l) {
     for (std::size_t i = 0; i < l.absorbances.size(); ++i) {
-      l.absorbances[i] = i < a.size() ? std::optional<Absorbance>(Absorbance::measured(a[i]))
-                                      : std::nullopt;
+      l.absorbances[i] =
+          i < a.size() ? std::optional<Absorbance>(Absorbance::measured(a[i])) : std::nullopt;
     }
     l.valeur_abs_cuveX = Absorbance::measured(ax);
   });

@@ -153,7 +153,8 @@ Visible readVisible(const WorkbookCells& cells) {
   if (const SheetCells* s = cells.sheet(kSpectrumSheetName)) v.spectrum = readVisibleSpectrum(*s);
   if (const SheetCells* s = cells.sheet(kLawSheetName)) v.law = readVisibleLaw(*s);
   if (const SheetCells* s = cells.sheet(kKineticsSheetName)) v.kinetics = readVisibleKinetics(*s);
-  if (v.spectrum && !v.spectrum->wavelengths.empty() && !core::isModelWavelengths(v.spectrum->wavelengths))
+  if (v.spectrum && !v.spectrum->wavelengths.empty() &&
+      !core::isModelWavelengths(v.spectrum->wavelengths))
     throw Unreadable{"les longueurs d'onde du spectre ne sont celles d'aucun instrument"};
   return v;
 }

@@ -7,6 +7,7 @@
 #include "instrument/Instrument.h"
 #include "kinetics/core/Clock.h"
 #include "kinetics/core/TimeTexts.h"
+#include "platform/FailureLog.h"
 
 namespace ocrelis::kinetics {
 
@@ -84,7 +85,7 @@ bool KineticRun::mesures_cinetique() {
   show(kMeasuringText);
   instrument::ExchangeError error;
   const auto reading = instrument::Instrument(m_port).absorbance(&error);
-  if (!reading) return fail(error.status == platform::PortStatus::Interrupted);
+  if (!reading) return fail(error);
   if (m_abandoned.load()) return false;
 
   const int stamp = *s.temps + s.delai.value_or(0);
@@ -95,9 +96,10 @@ bool KineticRun::mesures_cinetique() {
   return true;
 }
 
-bool KineticRun::fail(bool interrupted) {
+bool KineticRun::fail(const instrument::ExchangeError& error) {
   // An interrupted port is the application end releasing the wait: no warning then.
-  if (interrupted || m_abandoned.load()) return false;
+  if (error.status == platform::PortStatus::Interrupted || m_abandoned.load()) return false;
+  platform::logFailure("the link with the instrument is lost during a kinetic run", error.message);
   m_state.stop_cinetique = true;
   m_events.linkLost();
   return false;

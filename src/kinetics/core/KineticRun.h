@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Absorbance.h"
+#include "instrument/Protocol.h"
 
 namespace ocrelis::core {
 struct AppState;
@@ -57,7 +58,7 @@ class KineticRun {
   bool mesures_cinetique();
   bool stopped() const;
   void show(const std::string& text);
-  bool fail(bool interrupted);
+  bool fail(const instrument::ExchangeError& error);
 
   core::AppState& m_state;
   platform::InstrumentPort& m_port;
