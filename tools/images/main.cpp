@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QSize>
+#include <clocale>
 #include <cstdio>
 #include <map>
 
@@ -106,6 +107,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QGuiApplication app(argc, argv);
+  // The toolkit set the C library's locale from the environment: numbers stay "C" here too.
+  std::setlocale(LC_NUMERIC, "C");
   if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--icons")) {
     return writeDesktopIcons(QDir(QString::fromLocal8Bit(argv[2])));
   }
