@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "app/LessonRestore.h"
 #include "app/LinkSupervisor.h"
+#include "platform/PathText.h"
 #include "platform/RegularFile.h"
 #include "session/core/LessonFormat.h"
 #include "session/core/SessionFiles.h"
@@ -28,8 +29,7 @@ const QString kAsideInterrupted = QStringLiteral("interrompue");
 const QString kAsideUnreadable = QStringLiteral("illisible");
 
 std::optional<std::string> readSmallFile(const QString& path, std::string* reason) {
-  return platform::readRegularFile(std::filesystem::path(path.toStdString()),
-                                   session::kMaxLessonFileBytes, reason);
+  return platform::readRegularFile(platform::toPath(path), session::kMaxLessonFileBytes, reason);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ bool SessionKeeper::makeWriter(QString* reason) {
   const QString lock = m_files->ownLock();
   const session::LockHolder me = session::LockHolder::thisProcess();
   m_writer = std::make_unique<session::SessionWriter>(
-      m_files->ownFile().toStdString(), session::SessionWriter::WriteFile{},
+      platform::toPath(m_files->ownFile()).string(), session::SessionWriter::WriteFile{},
       session::SessionWriter::Heartbeat{session::SessionFiles::kHeartbeatPeriod,
                                         [lock, me] { session::SessionFiles::beat(lock, me); }});
   return true;
@@ -202,7 +202,8 @@ void SessionKeeper::offerInterrupted() {
   // cannot be moved, its file stays until this instance's own holds it.
   std::error_code ec;
   if (!m_files->ownFile().isEmpty()) {
-    std::filesystem::rename(offeredFile.toStdString(), m_files->ownFile().toStdString(), ec);
+    std::filesystem::rename(platform::toPath(offeredFile), platform::toPath(m_files->ownFile()),
+                            ec);
   }
   if (!m_files->ownFile().isEmpty() && !ec) {
     m_files->discard(offeredFile);

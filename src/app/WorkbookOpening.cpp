@@ -10,6 +10,7 @@
 #include "app/LinkSupervisor.h"
 #include "app/SessionKeeper.h"
 #include "export/core/WorkbookReader.h"
+#include "platform/PathText.h"
 #include "ui/Dialogs.h"
 #include "ui/FileDrop.h"
 #include "ui/InstrumentExchange.h"
@@ -58,8 +59,7 @@ void WorkbookOpening::ouvrir_classeur() {
 
 bool WorkbookOpening::open(const QString& path) {
   if (m_app.window()->isDestroyed() || refusedWhileBusy()) return false;
-  const export_::WorkbookOpened opened =
-      export_::openLessonWorkbook(std::filesystem::path(path.toStdString()));
+  const export_::WorkbookOpened opened = export_::openLessonWorkbook(platform::toPath(path));
   if (!opened.lesson) {
     tell(Kind::Error, QString::fromStdString(opened.message), false);
     return false;
@@ -80,8 +80,7 @@ bool WorkbookOpening::open(const QString& path) {
 }
 
 bool WorkbookOpening::openAtStart(const QString& path) {
-  const export_::WorkbookOpened opened =
-      export_::openLessonWorkbook(std::filesystem::path(path.toStdString()));
+  const export_::WorkbookOpened opened = export_::openLessonWorkbook(platform::toPath(path));
   if (!opened.lesson) {
     tell(Kind::Error, QString::fromStdString(opened.message), true);
     return false;
