@@ -19,9 +19,18 @@ constexpr double kPastTheSecond = 1e-6;
 constexpr double kReadingSlack = 1e-9;
 }  // namespace
 
-KineticRun::KineticRun(core::AppState& state, platform::InstrumentPort& port, Clock& clock,
-                       RunEvents& events, const std::atomic<bool>& abandoned)
-    : m_state(state), m_port(port), m_clock(clock), m_events(events), m_abandoned(abandoned) {}
+KineticRun::KineticRun(Settings settings, core::AppState& state, platform::InstrumentPort& port,
+                       Clock& clock, RunEvents& events, const std::atomic<bool>& abandoned)
+    : m_settings(settings),
+      m_state(state),
+      m_port(port),
+      m_clock(clock),
+      m_events(events),
+      m_abandoned(abandoned) {}
+
+KineticRun::Settings KineticRun::settingsOf(const core::AppState& state) {
+  return {state.delai.value_or(0), state.intervalle.value_or(10), state.duree_totale.value_or(20)};
+}
 
 bool KineticRun::stopped() const { return m_state.stop_cinetique.load() || m_abandoned.load(); }
 
@@ -34,9 +43,9 @@ void KineticRun::show(const std::string& text) {
 
 void KineticRun::acquisition_cinetique() {
   core::AppState& s = m_state;
-  const int d = s.delai.value_or(0);
-  const int interval = s.intervalle.value_or(10);
-  const int duration = s.duree_totale.value_or(20);
+  const int d = m_settings.delai;
+  const int interval = m_settings.intervalle;
+  const int duration = m_settings.dureeTotale;
   std::string lastText = kZeroTimerText;
 
   // Countdown.
@@ -88,9 +97,9 @@ bool KineticRun::mesures_cinetique() {
   if (!reading) return fail(error);
   if (m_abandoned.load()) return false;
 
-  const int stamp = *s.temps + s.delai.value_or(0);
+  const int stamp = *s.temps + m_settings.delai;
   m_events.point(core::absorbanceFromReading(*reading), stamp, stamp / 60.0);
-  s.temps = *s.temps + s.intervalle.value_or(10);
+  s.temps = *s.temps + m_settings.intervalle;
   s.mesure_en_cours = false;
   m_events.redraw();
   return true;
