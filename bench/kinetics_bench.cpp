@@ -61,9 +61,7 @@ void BM_WaitBetweenMeasurements(benchmark::State& state) {
       state.SkipWithError("no model byte");
       return;
     }
-    app.delai = 0;
-    app.intervalle = 30;
-    app.duree_totale = 5;
+    app.startKinetics(0, 30, 5);
     kinetics::SteadyClock clock;
     Points events;
     std::atomic<bool> abandoned{false};

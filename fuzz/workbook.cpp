@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Invariant.h"
-#include "core/AppState.h"
+#include "core/Lesson.h"
 #include "export/core/WorkbookFromState.h"
 #include "export/core/WorkbookWriter.h"
 
@@ -86,10 +86,10 @@ double concentration(FuzzedDataProvider& in) {
   return std::isfinite(v) ? v : 1.0;
 }
 
-// A lesson within the application's limits, in the state the exports read: every text of the
+// A lesson within the application's limits, as the exports read it: every text of the
 // workbook is then one the program makes (the wavelength label and the unit from their lists,
 // the equation and the results from the numbers), as in a real export.
-void fill(FuzzedDataProvider& in, core::AppState& s) {
+void fill(FuzzedDataProvider& in, core::Lesson& s) {
   const bool modelA = in.ConsumeBool();
   s.liste_longueurs_onde = modelA ? std::vector<int>{415, 445, 480, 515, 555, 590, 630, 680}
                                   : std::vector<int>{450, 500, 550, 570, 600, 650};
@@ -121,7 +121,6 @@ void fill(FuzzedDataProvider& in, core::AppState& s) {
     const int interval = in.ConsumeIntegralInRange(1, 600);
     for (std::size_t i = 0; i < points; ++i) {
       s.liste_temps.push_back(static_cast<int>(i) * interval);
-      s.liste_temps_min.push_back(s.liste_temps.back() / 60.0);
       s.liste_absorbance_cinetique.push_back(absorbance(in));
     }
   }
@@ -157,7 +156,7 @@ bool gradientFillsThePlotArea(const std::string& chart) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzedDataProvider in(data, size);
-  core::AppState state;
+  core::Lesson state;
   const bool rescue = in.ConsumeBool();
   fill(in, state);
   WorkbookContent c = export_::workbookFromState(state, rescue);

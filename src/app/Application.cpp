@@ -108,7 +108,9 @@ bool Application::startUp(const StartOptions& options, QString* error) {
 
   m_menu = new ui::MainMenu(m_state, *m_window, *m_look, *m_pictures);
   m_menu->desactiver_btn_menu();
-  m_restore = std::make_unique<LessonRestore>(*this, [this] { lessonChanged(); });
+  m_restore = std::make_unique<LessonRestore>(*this);
+  // Every operation on the lesson is kept and checked against the chosen wavelength.
+  m_state.listen([this] { lessonChanged(); });
   if (!options.sessionFolder.isEmpty()) {
     // Kept even when the folder cannot be claimed: it tells, retries, and still offers.
     m_session = std::make_unique<SessionKeeper>(*this);
@@ -134,18 +136,10 @@ void Application::buildScreens() {
           &ui::InstrumentExchange::setHeld);
   // First of the stoppers: the exchange lets go of the port before anything else needs it.
   addStopper([this] { m_exchange->abandon(); });
-  ui::AppContext context{m_state,
-                         *m_window,
-                         *m_menu,
-                         *m_look,
-                         *m_pictures,
-                         m_dialogs,
-                         *m_exchange,
-                         [this] {
-                           if (m_linkLoss) m_linkLoss();
-                         },
-                         {}};
-  context.dataChanged = [this] { lessonChanged(); };
+  ui::AppContext context{
+      m_state, *m_window, *m_menu, *m_look, *m_pictures, m_dialogs, *m_exchange, [this] {
+        if (m_linkLoss) m_linkLoss();
+      }};
   m_zero = std::make_unique<measure::Zero>(context);
   m_wavelength = std::make_unique<measure::WavelengthSelection>(context);
   m_absorbance = std::make_unique<measure::AbsorbanceMeasurement>(context);
@@ -220,7 +214,7 @@ void Application::enterScreen(Screen screen) {
 }
 
 void Application::lessonChanged() {
-  if (m_session) m_session->changed();
+  if (m_session) m_session->scheduleWrite();
   m_restore->sayWavelengthDifferenceLater();
 }
 
@@ -236,7 +230,8 @@ app::LinkSupervisor& Application::createLink(platform::PortLister& lister) {
     if (m_exports) m_exports->enregistrer_secours();
   });
   m_opening->setLink(link);
-  link->setOnModelKnown([this] { m_restore->modelKnown(); });
+  link->setOnModelKnown(
+      [this](const core::LessonModel::ModelKnown& known) { m_restore->modelKnown(known); });
   if (m_session) {
     m_session->setLink(link);
     // Once the main loop runs, with the window shown and the search for the instrument going.

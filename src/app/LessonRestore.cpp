@@ -41,8 +41,7 @@ QString otherModelNotice(const session::Lesson& lesson, const QString& from) {
   return text;
 }
 
-LessonRestore::LessonRestore(Application& app, std::function<void()> changed)
-    : m_app(app), m_changed(std::move(changed)) {}
+LessonRestore::LessonRestore(Application& app) : m_app(app) {}
 
 void LessonRestore::restore(const session::Lesson& lesson) {
   take(lesson, QStringLiteral("de la séance reprise"));
@@ -52,55 +51,42 @@ void LessonRestore::open(const session::Lesson& lesson, const QString& fileName)
   const Application::Screen shown = m_app.leaveScreen();
   take(lesson, QStringLiteral("du classeur « %1 »").arg(fileName));
   m_app.enterScreen(shown);
-  m_changed();
 }
 
 void LessonRestore::take(const session::Lesson& lesson, const QString& from) {
   core::AppState& state = m_app.state();
-  m_pending.reset();
   m_wavelengthTold.clear();
   const session::LessonContents c = session::contentsOf(lesson);
   m_lessonWavelength =
       hasCalibration(c) || c.kineticsPoints > 0 ? lesson.longueur_onde_selection : std::string();
-  // Nothing of the lesson before stays, its spectrum neither: this one's waits for the model.
-  state.liste_absorbances_spectre.clear();
-  session::applyLesson(lesson, state, false);
+  // Both readers keep the rules of every lesson: a refusal here is a fault of ours.
+  if (!state.take(lesson)) {
+    std::cerr << "ocrelis: a lesson that breaks the rules of a lesson was not taken.\n";
+    return;
+  }
+  m_pendingFrom = from;
   m_app.showLesson();
-  // A lesson that does not say its model (an older workbook without spectrum) is not checked.
-  if (c.spectrum || !lesson.liste_longueurs_onde.empty()) {
-    m_pending = lesson;
-    m_pendingFrom = from;
-    if (!state.liste_longueurs_onde.empty()) modelKnown();
+  // Known already: the waiting lesson is settled at once.
+  if (state.waiting() && !state.liste_longueurs_onde.empty()) {
+    modelKnown(state.setModel(state.liste_longueurs_onde));
   }
 }
 
-void LessonRestore::modelKnown() {
-  if (!m_pending || m_app.window()->isDestroyed()) return;
-  const session::Lesson lesson = std::move(*m_pending);
-  m_pending.reset();
-  core::AppState& state = m_app.state();
-  if (!session::sameModel(lesson, state.liste_longueurs_onde)) {
-    const QString notice = otherModelNotice(lesson, m_pendingFrom);
+void LessonRestore::modelKnown(const core::LessonModel::ModelKnown& known) {
+  if (!known.lesson || m_app.window()->isDestroyed()) return;
+  if (known.waited == core::LessonModel::Waited::OtherModel) {
+    session::Lesson waited;
+    static_cast<core::Lesson&>(waited) = *known.lesson;
+    const QString notice = otherModelNotice(waited, m_pendingFrom);
     if (!notice.isEmpty()) {
       m_app.dialogs().information(m_app.window(), QStringLiteral("Ocrelis"), notice);
     }
     return;
   }
-  if (lesson.liste_absorbances_spectre.empty()) return;
-  state.liste_absorbances_spectre = lesson.liste_absorbances_spectre;
+  if (known.lesson->liste_absorbances_spectre.empty()) return;
   if (!m_app.showLesson()) {
     std::cerr << "ocrelis: the lesson's spectrum cannot be drawn; its data are kept.\n";
   }
-  m_changed();
-}
-
-void LessonRestore::addWaiting(session::Lesson& lesson) const {
-  if (!m_pending || !lesson.liste_longueurs_onde.empty()) return;
-  lesson.liste_longueurs_onde = m_pending->liste_longueurs_onde;
-  if (lesson.longueur_onde_selection.empty()) {
-    lesson.longueur_onde_selection = m_pending->longueur_onde_selection;
-  }
-  lesson.liste_absorbances_spectre = m_pending->liste_absorbances_spectre;
 }
 
 void LessonRestore::sayWavelengthDifference() {

@@ -19,20 +19,16 @@ class Application;
 class LessonRestore : public QObject {
   Q_OBJECT
  public:
-  // `changed` is called when the lesson in the state changed (it is kept from then on).
-  LessonRestore(Application& app, std::function<void()> changed);
+  explicit LessonRestore(Application& app);
 
   // An interrupted lesson, found at start-up.
   void restore(const session::Lesson& lesson);
   // A lesson opened from the workbook `fileName`: nothing of the current lesson stays. The
   // screen on show is left and entered again, so that it shows the lesson.
   void open(const session::Lesson& lesson, const QString& fileName);
-  // The instrument reported its model: a waiting spectrum is kept if the models agree.
-  void modelKnown();
-  // The lesson as the session file must keep it: while the instrument's model is not known,
-  // a waiting lesson's wavelengths, selected wavelength and spectrum, which the state does
-  // not hold yet (an end meanwhile must not lose them).
-  void addWaiting(session::Lesson& lesson) const;
+  // The instrument's model was set in the lesson: a lesson of another model is said, a
+  // waiting spectrum that was taken is drawn.
+  void modelKnown(const core::LessonModel::ModelKnown& known);
   // After a change: tells once about a chosen wavelength other than the lesson's.
   void sayWavelengthDifference();
   // The same once the event loop is back (the handler that changed it has drawn its screen).
@@ -43,9 +39,7 @@ class LessonRestore : public QObject {
   void take(const session::Lesson& lesson, const QString& from);
 
   Application& m_app;
-  std::function<void()> m_changed;
-  // A lesson whose spectrum, or whose model, waits for the instrument's model.
-  std::optional<session::Lesson> m_pending;
+  // How the notices name where the waiting lesson came from.
   QString m_pendingFrom;
   // The wavelength the calibration or kinetics taken were measured at, "" when none.
   std::string m_lessonWavelength;

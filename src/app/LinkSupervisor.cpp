@@ -4,6 +4,7 @@
 
 #include "core/AppState.h"
 #include "instrument/InstrumentLink.h"
+#include "platform/FailureLog.h"
 #include "ui/Dialogs.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
@@ -36,13 +37,18 @@ LinkSupervisor::LinkSupervisor(core::AppState& state, ui::MainWindow& window, ui
   events.closeInitNotice = [this] {
     post([this] { closeNotice(ui::LinkNotice::Kind::Initialisation); });
   };
-  events.modelKnown = [this] {
-    post([this] {
+  events.modelKnown = [this](const instrument::InstrumentModel& model) {
+    post([this, model] {
+      m_state.image_spectre_fond = model.background;
+      const core::LessonModel::ModelKnown known = m_state.setModel(model.wavelengths);
       m_menu.activer_btn_menu();
-      if (m_onModelKnown) m_onModelKnown();
+      if (m_onModelKnown) m_onModelKnown(known);
     });
   };
-  events.linkLost = [this](const std::string&) { post([this] { perte_connexion(); }); };
+  events.linkLost = [this](const std::string& reason) {
+    platform::logFailure("the link with the instrument is lost while it reports its model", reason);
+    post([this] { perte_connexion(); });
+  };
   m_link = std::make_unique<instrument::InstrumentLink>(state, lister, std::move(events));
   // The notice is kept on top and centred, where the close confirmation's question comes up.
   connect(&m_window, &ui::MainWindow::closeConfirmationShown, this,

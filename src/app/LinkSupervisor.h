@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/LessonModel.h"
 #include "ui/LinkNotice.h"
 
 namespace ocrelis::core {
@@ -49,10 +50,10 @@ class LinkSupervisor : public QObject {
   void perte_connexion();
   // Runs after the link-loss warning, just before the application end.
   void setBeforeEnd(std::function<void()> beforeEnd) { m_beforeEnd = std::move(beforeEnd); }
-  // Runs on the GUI thread once the model is known, after the menu is enabled.
-  void setOnModelKnown(std::function<void()> onModelKnown) {
-    m_onModelKnown = std::move(onModelKnown);
-  }
+  // Runs on the GUI thread once the model is known and set in the lesson, after the menu is
+  // enabled, with what it did to a lesson that waited for it.
+  using OnModelKnown = std::function<void(const core::LessonModel::ModelKnown&)>;
+  void setOnModelKnown(OnModelKnown onModelKnown) { m_onModelKnown = std::move(onModelKnown); }
   // A question is up (true) or answered (false): the notice kept on top steps aside meanwhile.
   void stepAside(bool questionShown);
 
@@ -74,7 +75,7 @@ class LinkSupervisor : public QObject {
   bool m_stopped = false;
   bool m_lost = false;
   std::function<void()> m_beforeEnd;
-  std::function<void()> m_onModelKnown;
+  OnModelKnown m_onModelKnown;
   bool m_questionShown = false;  // the close confirmation's question is up
 };
 

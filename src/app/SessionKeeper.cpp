@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "app/LessonRestore.h"
 #include "app/LinkSupervisor.h"
+#include "platform/PathText.h"
 #include "platform/RegularFile.h"
 #include "session/core/LessonFormat.h"
 #include "session/core/SessionFiles.h"
@@ -28,8 +29,7 @@ const QString kAsideInterrupted = QStringLiteral("interrompue");
 const QString kAsideUnreadable = QStringLiteral("illisible");
 
 std::optional<std::string> readSmallFile(const QString& path, std::string* reason) {
-  return platform::readRegularFile(std::filesystem::path(path.toStdString()),
-                                   session::kMaxLessonFileBytes, reason);
+  return platform::readRegularFile(platform::toPath(path), session::kMaxLessonFileBytes, reason);
 }
 
 }  // namespace
@@ -63,7 +63,7 @@ bool SessionKeeper::makeWriter(QString* reason) {
   const QString lock = m_files->ownLock();
   const session::LockHolder me = session::LockHolder::thisProcess();
   m_writer = std::make_unique<session::SessionWriter>(
-      m_files->ownFile().toStdString(), session::SessionWriter::WriteFile{},
+      platform::toPath(m_files->ownFile()).string(), session::SessionWriter::WriteFile{},
       session::SessionWriter::Heartbeat{session::SessionFiles::kHeartbeatPeriod,
                                         [lock, me] { session::SessionFiles::beat(lock, me); }});
   return true;
@@ -77,14 +77,14 @@ void SessionKeeper::watch() {
                .arg(QDir::toNativeSeparators(m_files->folder())));
       return;
     }
-    changed();  // the lesson as it stands, now that it has a file
+    scheduleWrite();  // the lesson as it stands, now that it has a file
   }
   if (m_writer->failing()) {
     // What the system said, without our name of the step.
     const std::string failure = m_writer->lastFailure();
     const auto colon = failure.rfind(": ");
     tell(QString::fromLocal8Bit(colon == std::string::npos ? failure : failure.substr(colon + 2)));
-    changed();  // tried again
+    scheduleWrite();  // tried again
     return;
   }
   if (m_writer->written() == 0) return;
@@ -116,7 +116,7 @@ QString SessionKeeper::sessionFile() const { return m_files ? m_files->ownFile()
 
 bool SessionKeeper::settled() const { return !m_flushQueued && (!m_writer || m_writer->settled()); }
 
-void SessionKeeper::changed() {
+void SessionKeeper::scheduleWrite() {
   if (!m_writer || m_stopped || m_flushQueued) return;
   m_flushQueued = true;
   QTimer::singleShot(0, this, [this] { flush(); });
@@ -129,8 +129,7 @@ void SessionKeeper::flush() {
 }
 
 session::Lesson SessionKeeper::snapshot() const {
-  session::Lesson lesson = currentLesson(m_app);
-  m_app.lessonRestore().addWaiting(lesson);
+  session::Lesson lesson = session::lessonToKeep(m_app.state());
   lesson.savedAtMs = QDateTime::currentMSecsSinceEpoch();
   return lesson;
 }
@@ -207,7 +206,8 @@ void SessionKeeper::offerInterrupted() {
   // cannot be moved, its file stays until this instance's own holds it.
   std::error_code ec;
   if (!m_files->ownFile().isEmpty()) {
-    std::filesystem::rename(offeredFile.toStdString(), m_files->ownFile().toStdString(), ec);
+    std::filesystem::rename(platform::toPath(offeredFile), platform::toPath(m_files->ownFile()),
+                            ec);
   }
   if (!m_files->ownFile().isEmpty() && !ec) {
     m_files->discard(offeredFile);
@@ -221,7 +221,6 @@ void SessionKeeper::offerInterrupted() {
     m_writtenAtTakeOver = m_writer ? m_writer->written() : 0;
   }
   m_app.lessonRestore().restore(*offered);
-  changed();
 }
 
 void SessionKeeper::stop() {

@@ -28,7 +28,7 @@ session::Lesson currentLesson(Application& app);
 // Keeps the lesson in this instance's session file as it is measured, and offers an
 // interrupted lesson back at start-up.
 //
-// Every change of measured data calls changed(); the GUI thread takes a snapshot of the state
+// Every change of the lesson schedules a write; the GUI thread takes a snapshot of the lesson
 // once the event loop is back (so that one user action makes one snapshot) and hands it to the
 // writer's thread, which writes the file durably. Nothing on the GUI thread waits for the disk.
 class SessionKeeper : public QObject {
@@ -45,8 +45,8 @@ class SessionKeeper : public QObject {
   // of a restored lesson usable or not.
   void setLink(LinkSupervisor* link) { m_link = link; }
 
-  // Data of the lesson changed. GUI thread.
-  void changed();
+  // The lesson changed: a snapshot is written once the event loop is back. GUI thread.
+  void scheduleWrite();
   // Offers the newest interrupted lesson that holds measurements; others, and unreadable
   // files, are set aside. GUI thread, once the main window is shown.
   void offerInterrupted();

@@ -10,6 +10,7 @@
 #include "app/LinkSupervisor.h"
 #include "app/SessionKeeper.h"
 #include "export/core/WorkbookReader.h"
+#include "platform/PathText.h"
 #include "ui/Dialogs.h"
 #include "ui/FileDrop.h"
 #include "ui/InstrumentExchange.h"
@@ -34,7 +35,7 @@ std::optional<export_::WorkbookOpened> WorkbookOpening::read(const QString& path
   const bool done = ui::readOffTheGuiThread(
       m_app.window(), QStringLiteral("Lecture du classeur « %1 »…").arg(fileName(path)),
       [&](const std::atomic<bool>& cancel) {
-        opened = export_::openLessonWorkbook(std::filesystem::path(path.toStdString()), &cancel);
+        opened = export_::openLessonWorkbook(platform::toPath(path), &cancel);
       });
   m_reading = false;
   if (!done || m_app.window()->isDestroyed()) return std::nullopt;
@@ -83,8 +84,7 @@ bool WorkbookOpening::open(const QString& path) {
     tell(Kind::Error, QString::fromStdString(opened.message), false);
     return false;
   }
-  session::Lesson current = currentLesson(m_app);
-  m_app.lessonRestore().addWaiting(current);
+  const session::Lesson current = session::lessonToKeep(m_app.state());
   if (session::contentsOf(current).any()) {
     const QString question =
         QStringLiteral(

@@ -50,21 +50,11 @@ bool CalibrationGraph::afficher_graphique_loi() {
                              state.afficher_modelisation, false);
   if (state.afficher_modelisation && state.valeur_abs_cuveX.value() > core::kNoValue) {
     const double ax = state.valeur_abs_cuveX.value();
-    if (const auto cx = concentrationX(ax, plan.k)) {
-      state.valeur_concentration_cuveX = *cx;
-      m_cal.cuvetteX().showConcentration(core::XConcentrationText::OneDecimal);
-      if (state.ajouter_valeur_cuveX) {
-        state.liste_valeur_abs_cuveX.push_back(state.valeur_abs_cuveX);
-        state.liste_valeur_concentration_cuveX.push_back(*cx);
-      }
-      m_ctx.changed();
-      plan.xReading = DataPoint{*cx, ax};
-    } else {
-      // No slope to read X off (undefined or 0): nothing is stored, shown or recorded.
-      state.valeur_concentration_cuveX = core::kNoValue;
-      m_cal.cuvetteX().showConcentration(core::XConcentrationText::Blank);
-      m_ctx.changed();
-    }
+    // No slope to read X off (undefined or 0): nothing is stored, shown or recorded.
+    const auto cx = concentrationX(ax, plan.k);
+    state.readX(cx);
+    m_cal.cuvetteX().showConcentration(state.texte_concentration_cuveX);
+    if (cx) plan.xReading = DataPoint{*cx, ax};
   }
   drawLawPlot(*panel->figure(), *m_cursor, plan, kEmbeddedLawStyle,
               QString::fromStdString(state.unite),

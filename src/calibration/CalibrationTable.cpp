@@ -139,10 +139,8 @@ void CalibrationTable::draw() {
     entry->installEventFilter(this);
     connect(entry, &QLineEdit::returnPressed, this, [this, i] { lecture_saisie(i); });
     // The lesson keeps the entries as typed; validation reads them at its own moments.
-    connect(entry, &QLineEdit::textChanged, this, [this, i](const QString& text) {
-      m_ctx.state.saisies[i] = text.toStdString();
-      m_ctx.changed();
-    });
+    connect(entry, &QLineEdit::textChanged, this,
+            [this, i](const QString& text) { m_ctx.state.typeEntry(i, text.toStdString()); });
     m_entries[i] = entry;
   }
 
@@ -169,7 +167,7 @@ bool CalibrationTable::valide_tableau() {
   for (int i = 0; i < kCount; ++i) {
     const QString text = m_entries[i]->text();
     if (text.isEmpty()) {
-      state.concentrations[i].reset();
+      state.setConcentration(i, std::nullopt);
       continue;
     }
     const auto value = parseConcentration(text.toStdString());
@@ -180,27 +178,14 @@ bool CalibrationTable::valide_tableau() {
                                            "accepté.\n\n")
                                     .arg(i + 1) +
                                 kExemples);
-      // The slots before the invalid entry were updated.
-      m_ctx.changed();
+      // The slots before the invalid entry were updated; the pairs stay those of the last
+      // successful validation.
       return false;
     }
-    state.concentrations[i] = *value;
+    state.setConcentration(i, *value);
   }
-  rebuildPairs();
-  m_ctx.changed();
+  state.validateTable();
   return true;
-}
-
-void CalibrationTable::rebuildPairs() {
-  core::AppState& state = m_ctx.state;
-  state.liste_concentrations.clear();
-  state.liste_absorbances.clear();
-  for (int i = 0; i < kCount; ++i) {
-    if (state.concentrations[i] && state.absorbances[i]) {
-      state.liste_concentrations.push_back(*state.concentrations[i]);
-      state.liste_absorbances.push_back(*state.absorbances[i]);
-    }
-  }
 }
 
 bool CalibrationTable::pairsEmpty() const {
@@ -227,13 +212,11 @@ void CalibrationTable::lecture_saisie(int i) {
       m_entries[i]->setFocus(Qt::OtherFocusReason);
       return;
     }
-    state.concentrations[i] = *value;
+    state.setConcentration(i, *value);
   } else {
     // Return in an empty entry erases that cuvette's measurement.
-    state.concentrations[i].reset();
-    state.absorbances[i].reset();
+    state.eraseStandard(i);
     m_absTexts[i]->setText({});
-    m_ctx.changed();
   }
   if (valide_tableau()) enableGraphButtonsByPairs();
   if (pairsEmpty()) {
@@ -254,8 +237,7 @@ void CalibrationTable::clique_bouton(int i) {
   m_measurement.mesure_absorbance([this, i](core::Absorbance a) {
     core::AppState& state = m_ctx.state;
     m_absTexts[i]->setText(QString::fromStdString(core::threeDecimalsText(a.value())));
-    state.absorbances[i] = a;
-    m_ctx.changed();
+    state.measureStandard(i, a);
     active_btn_tableau();
     m_cal.law().active_menu_loi();
     if (state.affichage_graphique_loi) m_cal.graph().afficher_graphique_loi();
@@ -278,12 +260,7 @@ void CalibrationTable::effacer_tableau() {
     return;
   }
   core::AppState& state = m_ctx.state;
-  state.liste_concentrations.clear();
-  state.liste_absorbances.clear();
-  state.concentrations.fill(std::nullopt);
-  state.absorbances.fill(std::nullopt);
-  state.valeur_abs_cuveX = core::Absorbance::measured(core::kNoValue);
-  state.valeur_concentration_cuveX = core::kNoValue;
+  state.clearTable();
   for (int i = 0; i < kCount; ++i) {
     m_absTexts[i]->setText({});
     m_entries[i]->clear();
@@ -296,7 +273,6 @@ void CalibrationTable::effacer_tableau() {
   m_cal.law().setModelCaption(LawScreen::kAfficherModelisation);
   m_cal.graph().takeOff();
   m_cal.law().drawPrompt();
-  m_ctx.changed();
 }
 
 void CalibrationTable::showLesson() {
@@ -312,8 +288,7 @@ void CalibrationTable::showLesson() {
 }
 
 void CalibrationTable::selection_unite(const QString& unit) {
-  m_ctx.state.unite = unit.toStdString();
-  m_ctx.changed();
+  m_ctx.state.selectUnit(unit.toStdString());
   if (m_ctx.state.affichage_graphique_loi) m_cal.graph().afficher_graphique_loi();
 }
 

@@ -69,7 +69,6 @@ class CalibrationTable : public QObject {
 
  private:
   void draw();
-  void rebuildPairs();
   void enableGraphButtonsByPairs();
   bool pairsEmpty() const;
 

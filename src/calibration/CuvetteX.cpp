@@ -70,8 +70,7 @@ void CuvetteX::blankTexts() {
 }
 
 void CuvetteX::showConcentration(core::XConcentrationText form) {
-  core::AppState& state = m_ctx.state;
-  state.texte_concentration_cuveX = form;
+  const core::AppState& state = m_ctx.state;
   const double c = state.valeur_concentration_cuveX;
   QString text;
   if (form == core::XConcentrationText::OneDecimal) {
@@ -107,14 +106,12 @@ bool CuvetteX::eventFilter(QObject* watched, QEvent* event) {
 void CuvetteX::clique_btn_cuveX() {
   // The window takes no input while an exchange runs; this guards calls from elsewhere.
   if (m_ctx.exchange.isBusy()) return;
-  m_ctx.state.ajouter_valeur_cuveX = true;
   m_cal.table().desactive_btn_tableau();
   m_cal.law().desactive_menu_loi();
   // The link-loss shutdown runs instead of this when the exchange fails.
   m_measurement.mesure_absorbance([this](core::Absorbance a) {
     core::AppState& state = m_ctx.state;
-    state.valeur_abs_cuveX = a;
-    m_ctx.changed();
+    state.measureX(a);
     m_absorbance->setText(QString::fromStdString(core::threeDecimalsText(a.value())));
     showConcentration(core::XConcentrationText::Blank);
     m_cal.table().active_btn_tableau();
@@ -146,25 +143,14 @@ void CuvetteX::menu_context_cuveX(QPoint globalPos) {
 
 void CuvetteX::effacer_cuveX() {
   core::AppState& state = m_ctx.state;
-  state.ajouter_valeur_cuveX = false;
-  auto& absorbances = state.liste_valeur_abs_cuveX;
-  auto& concentrations = state.liste_valeur_concentration_cuveX;
-  if (!absorbances.empty() && !concentrations.empty()) {
-    absorbances.pop_back();
-    concentrations.pop_back();
-  }
-  if (!absorbances.empty() && !concentrations.empty()) {
-    state.valeur_abs_cuveX = absorbances.back();
-    state.valeur_concentration_cuveX = concentrations.back();
+  state.deleteLastX();
+  if (!state.liste_valeur_abs_cuveX.empty()) {
     m_absorbance->setText(
-        QString::fromStdString(core::threeDecimalsText(absorbances.back().value())));
+        QString::fromStdString(core::threeDecimalsText(state.valeur_abs_cuveX.value())));
     showConcentration(core::XConcentrationText::TwoDecimals);
   } else {
-    state.valeur_abs_cuveX = core::Absorbance::measured(core::kNoValue);
-    state.valeur_concentration_cuveX = core::kNoValue;
     blankTexts();
   }
-  m_ctx.changed();
   m_cal.graph().afficher_graphique_loi();
 }
 

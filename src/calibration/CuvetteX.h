@@ -40,7 +40,7 @@ class CuvetteX : public QObject {
 
   // Blanks the concentration and absorbance texts (clearing the table).
   void blankTexts();
-  // Shows the concentration of X in `form` and keeps the form in the lesson.
+  // Shows the concentration of X in `form` (the lesson keeps the form its operations left).
   void showConcentration(core::XConcentrationText form);
   // Shows the lesson's X absorbance and concentration.
   void showLesson();

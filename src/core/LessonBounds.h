@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "core/Lesson.h"
 
 namespace ocrelis::core {
@@ -11,8 +9,8 @@ namespace ocrelis::core {
 // it, so that nothing from outside makes a result or a class statistic overflow.
 inline constexpr double kMaxAbsorbance = 10.0;
 
-// Why a lesson read from a file holds a value no measurement gives (an absorbance below 0 or
-// above kMaxAbsorbance, X's "no value" aside), in French; empty when it holds none.
-std::string physicalBoundsBroken(const Lesson& lesson);
+// Whether every absorbance of a lesson is one a measurement gives: from 0 to kMaxAbsorbance
+// (X's negative "no value" aside). One of the rules of every lesson (LessonRules.h).
+bool measurableAbsorbances(const Lesson& lesson);
 
 }  // namespace ocrelis::core

@@ -14,6 +14,7 @@
 #include "export/core/RescueFile.h"
 #include "export/core/WorkbookFromState.h"
 #include "export/core/WorkbookWriter.h"
+#include "platform/PathText.h"
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
@@ -126,10 +127,10 @@ void ExportMenus::creation_excel() {
   request.defaultExtension = QStringLiteral(".xlsx");
   const QString path = ui::chooseSaveFile(m_ctx.dialogs, &m_ctx.window, request);
   if (path.isEmpty()) return;
-  WorkbookContent content = workbookFromState(m_ctx.state);
-  content.lesson = m_lessonSnapshot ? m_lessonSnapshot() : lessonOfState(m_ctx.state);
+  WorkbookContent content = workbookFromState(m_ctx.state.lesson());
+  content.lesson = m_lessonSnapshot ? m_lessonSnapshot() : lessonOfState(m_ctx.state.lesson());
   content.logoPath = m_ctx.pictures.path(QStringLiteral("logo.png")).toStdString();
-  const WriteResult result = writeWorkbook(content, std::filesystem::path(path.toStdString()));
+  const WriteResult result = writeWorkbook(content, platform::toPath(path));
   if (!result.ok) {
     m_ctx.dialogs.error(&m_ctx.window, QString(), ui::saveFailedText());
     return;
@@ -138,18 +139,18 @@ void ExportMenus::creation_excel() {
 }
 
 void ExportMenus::enregistrer_secours() {
-  if (!hasMeasurements(m_ctx.state)) return;
+  if (!hasMeasurements(m_ctx.state.lesson())) return;
   QString folder = m_rescueFolder;
   if (folder.isEmpty()) {
     folder = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                  .filePath(QStringLiteral("Ocrelis"));
   }
-  WorkbookContent content = workbookFromState(m_ctx.state, true);
-  content.lesson = m_lessonSnapshot ? m_lessonSnapshot() : lessonOfState(m_ctx.state);
+  WorkbookContent content = workbookFromState(m_ctx.state.lesson(), true);
+  content.lesson = m_lessonSnapshot ? m_lessonSnapshot() : lessonOfState(m_ctx.state.lesson());
   content.logoPath = m_ctx.pictures.path(QStringLiteral("logo.png")).toStdString();
   const RescueResult r =
       writeRescueWorkbook(content, folder.toStdString(), QDateTime::currentDateTime());
-  const QString path = QDir::toNativeSeparators(QString::fromStdString(r.path.string()));
+  const QString path = QDir::toNativeSeparators(platform::fromPath(r.path));
   if (r.ok) {
     m_ctx.dialogs.information(
         &m_ctx.window, QStringLiteral("Ocrelis"),

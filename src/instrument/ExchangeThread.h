@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "instrument/ExchangeReply.h"
+
 namespace ocrelis::platform {
 class InstrumentPort;
 }
@@ -19,8 +21,8 @@ namespace ocrelis::instrument {
 // thread's event loop) and never touches the port.
 class ExchangeThread {
  public:
-  // The reply's numbers (none for an acknowledgement); nullopt when the exchange failed.
-  using Reply = std::optional<std::vector<double>>;
+  // The reply's numbers (none for an acknowledgement), or the error that ended the exchange.
+  using Reply = ExchangeReply;
   using Work = std::function<Reply(platform::InstrumentPort&)>;
   using Post = std::function<void(Reply)>;
   // Called by abandon(), before the port is interrupted, for work that also waits on

@@ -126,11 +126,10 @@ InstrumentLink::ModelWait InstrumentLink::attendre_initialisation(std::stop_toke
     if (!m_stopping && m_events.linkLost) m_events.linkLost(error.message);
     return ModelWait::Ended;
   }
-  const auto model = modelForByte(*byte);
-  m_link.liste_longueurs_onde = model->wavelengths;
-  m_link.image_spectre_fond = model->background;
+  const InstrumentModel model = *modelForByte(*byte);
   notify(m_events.closeInitNotice);
-  notify(m_events.modelKnown);
+  std::lock_guard lock(m_eventMutex);
+  if (!m_stopping && m_events.modelKnown) m_events.modelKnown(model);
   return ModelWait::Known;
 }
 

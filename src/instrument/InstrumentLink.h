@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "core/AppState.h"
+#include "instrument/InstrumentModel.h"
 #include "platform/PortLister.h"
 
 namespace ocrelis::instrument {
@@ -23,9 +24,9 @@ namespace ocrelis::instrument {
 struct LinkEvents {
   std::function<void()> showConnectionNotice, closeConnectionNotice, showInitNotice,
       closeInitNotice;
-  // After liste_longueurs_onde and image_spectre_fond are set; the post that carries it orders
-  // those writes before the GUI thread reads them.
-  std::function<void()> modelKnown;
+  // The instrument reported its model. The worker writes nothing of the state: the handler
+  // carries the model, by value, to the GUI thread, which sets it.
+  std::function<void(const InstrumentModel& model)> modelKnown;
   // A failed read or a byte >= 0x80 during the model wait. The initialisation notice has been
   // closed first, so that the warning is not hidden behind it.
   std::function<void(std::string reason)> linkLost;

@@ -1,14 +1,15 @@
 #include "instrument/InstrumentModel.h"
 
+#include "core/ModelWavelengths.h"
+
 namespace ocrelis::instrument {
 
 std::optional<InstrumentModel> modelForByte(char byte) {
   switch (byte) {
     case 'A':
-      return InstrumentModel{
-          'A', {415, 445, 480, 515, 555, 590, 630, 680}, "images/spectre_fond.png"};
+      return InstrumentModel{'A', core::wavelengthsOfModelA(), "images/spectre_fond.png"};
     case 'B':
-      return InstrumentModel{'B', {450, 500, 550, 570, 600, 650}, "images/spectre_fond2.png"};
+      return InstrumentModel{'B', core::wavelengthsOfModelB(), "images/spectre_fond2.png"};
     default:
       return std::nullopt;
   }

@@ -24,8 +24,10 @@ bool KineticWorker::start() {
   if (m_active || m_stopped) return false;
   m_abandoned = false;
   m_failed = false;
-  auto work = [this](platform::InstrumentPort& port) -> ui::InstrumentExchange::Reply {
-    KineticRun run(m_state, port, *m_clock, *this, m_abandoned);
+  // Taken here, on the GUI thread: the worker reads no field of the lesson.
+  const KineticRun::Settings settings = KineticRun::settingsOf(m_state);
+  auto work = [this, settings](platform::InstrumentPort& port) -> ui::InstrumentExchange::Reply {
+    KineticRun run(settings, m_state, port, *m_clock, *this, m_abandoned);
     run.acquisition_cinetique();
     return std::vector<double>{};
   };

@@ -10,6 +10,7 @@
 #include "kinetics/ValueListSpinBox.h"
 #include "kinetics/core/Clock.h"
 #include "kinetics/core/TimeTexts.h"
+#include "platform/FailureLog.h"
 #include "ui/Canvas.h"
 #include "ui/Dialogs.h"
 #include "ui/GuiThreadWaits.h"
@@ -74,13 +75,8 @@ KineticsScreen::KineticsScreen(ui::AppContext context)
   handlers.timerText = [this](const QString& text) {
     m_ctx.window.statusBar()->setTimerText(text);
   };
-  handlers.point = [this](core::Absorbance absorbance, int seconds, double minutes) {
-    // One step for the three sequences, so that they always have the same length.
-    core::AppState& state = m_ctx.state;
-    state.liste_absorbance_cinetique.push_back(absorbance);
-    state.liste_temps_min.push_back(minutes);
-    state.liste_temps.push_back(seconds);
-    m_ctx.changed();
+  handlers.point = [this](core::Absorbance absorbance, int seconds, double /*minutes*/) {
+    m_ctx.state.appendKineticPoint(seconds, absorbance);
   };
   handlers.redraw = [this] {
     if (!m_ctx.state.stop_cinetique.load()) m_graph->graphique_cinetique();
@@ -114,15 +110,19 @@ void KineticsScreen::buildPanel() {
     int y;
     const char* spin;
     QStringList values;
-    std::string core::AppState::*field;
+    core::LessonModel::Setting setting;
+    const std::string& (*typed)(const core::AppState&);
   };
   const Setting settings[] = {
       {"message_dial_dt", "Délai avant la 1ère mesure :                 s", 90, "spin_box_delai",
-       steps(0, 60), &core::AppState::delai_saisie},
+       steps(0, 60), core::LessonModel::Setting::Delai,
+       [](const core::AppState& s) -> const std::string& { return s.delai_saisie; }},
       {"message_dial_intervalle", "Durée entre deux mesures :                 s", 150,
-       "spin_box_intervalle", steps(5, 60), &core::AppState::intervalle_saisie},
+       "spin_box_intervalle", steps(5, 60), core::LessonModel::Setting::Intervalle,
+       [](const core::AppState& s) -> const std::string& { return s.intervalle_saisie; }},
       {"message_dial_duree", "Durée totale de la cinétique :                min", 210,
-       "spin_box_duree", steps(5, 60), &core::AppState::duree_totale_saisie},
+       "spin_box_duree", steps(5, 60), core::LessonModel::Setting::DureeTotale,
+       [](const core::AppState& s) -> const std::string& { return s.duree_totale_saisie; }},
   };
   ValueListSpinBox** spins[] = {&m_delai, &m_intervalle, &m_duree};
   const QFont valueFont = look.roboto(14, true);
@@ -150,11 +150,10 @@ void KineticsScreen::buildPanel() {
     spin->setFixedHeight(label->sizeHint().height());
     m_panel->placeWidget(spin, {kSpinX, s.y});
     // A new spin box shows the first value of its list: the defaults are set again.
-    const auto field = s.field;
-    spin->setCurrentText(QString::fromStdString(m_ctx.state.*field));
-    connect(spin, &QSpinBox::valueChanged, this, [this, spin, field] {
-      m_ctx.state.*field = spin->currentText().toStdString();
-      m_ctx.changed();
+    const auto setting = s.setting;
+    spin->setCurrentText(QString::fromStdString(s.typed(m_ctx.state)));
+    connect(spin, &QSpinBox::valueChanged, this, [this, spin, setting] {
+      m_ctx.state.typeSetting(setting, spin->currentText().toStdString());
     });
     *spins[i] = spin;
   }
@@ -259,20 +258,17 @@ void KineticsScreen::demarrer_cinetique() {
 void KineticsScreen::startRun() {
   core::AppState& state = m_ctx.state;
   desactiver_btn_cinetique();
-  state.delai = m_delai->currentText().toInt();
-  state.intervalle = m_intervalle->currentText().toInt();
-  state.duree_totale = m_duree->currentText().toInt();
+  state.startKinetics(m_delai->currentText().toInt(), m_intervalle->currentText().toInt(),
+                      m_duree->currentText().toInt());
   state.stop_cinetique = false;
   state.mesure_en_cours = false;
   state.temps = *state.delai;
-  state.liste_temps.clear();
-  state.liste_temps_min.clear();
-  state.liste_absorbance_cinetique.clear();
-  m_ctx.changed();
 
   const bool portOk =
       state.connexion.load() && state.port_serie && ui::checkPortNow(*state.port_serie);
   if (!portOk) {
+    platform::logFailure("the link with the instrument is lost as a kinetic run starts",
+                         state.port_serie ? state.port_serie->lastError() : "no port");
     m_ctx.linkLoss();
     return;
   }

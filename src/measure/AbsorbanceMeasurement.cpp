@@ -27,8 +27,9 @@ bool AbsorbanceMeasurement::mesure_absorbance(Measured measured) {
   ui::CanvasText* value = window.drawValueText(QStringLiteral("-.---"));
 
   auto work = [](platform::InstrumentPort& port) -> ui::InstrumentExchange::Reply {
-    const auto reading = instrument::Instrument(port).absorbance();
-    if (!reading) return std::nullopt;
+    instrument::ExchangeError error;
+    const auto reading = instrument::Instrument(port).absorbance(&error);
+    if (!reading) return error;
     return std::vector<double>{*reading};
   };
   return m_ctx.exchange.start(

@@ -8,6 +8,7 @@
 #include "measure/SpectrumGraph.h"
 #include "measure/SpectrumTools.h"
 #include "measure/core/SpectrumMath.h"
+#include "platform/FailureLog.h"
 #include "plot/Figure.h"
 #include "plot/HoverCursor.h"
 #include "ui/InfoBar.h"
@@ -39,7 +40,9 @@ void Spectrum::faire_le_spectre() {
 
   const std::size_t n = state.liste_longueurs_onde.size();
   auto work = [n](platform::InstrumentPort& port) -> ui::InstrumentExchange::Reply {
-    return instrument::Instrument(port).spectrum(n);
+    instrument::ExchangeError error;
+    if (auto spectrum = instrument::Instrument(port).spectrum(n, &error)) return *spectrum;
+    return error;
   };
   m_ctx.exchange.start(state.port_serie.get(), work, [this](ui::InstrumentExchange::Reply reply) {
     if (!reply) {
@@ -54,10 +57,11 @@ void Spectrum::showSpectrum(const std::vector<double>& numbers) {
   core::AppState& state = m_ctx.state;
   ui::MainWindow& window = m_ctx.window;
   window.clearMessages();
-  state.liste_absorbances_spectre = spectrumAbsorbances(numbers, state.liste_longueurs_onde.size());
-  m_ctx.changed();
+  state.measureSpectrum(spectrumAbsorbances(numbers, state.liste_longueurs_onde.size()));
 
   if (!drawCurrent()) {
+    platform::logFailure("the spectrum cannot be drawn",
+                         "its background picture cannot be read or its data do not fit");
     m_ctx.linkLoss();
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "core/AppState.h"
 #include "measure/WavelengthDialog.h"
+#include "platform/FailureLog.h"
 #include "ui/GuiThreadWaits.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
@@ -54,8 +55,7 @@ void WavelengthSelection::action(const QString& label) {
   if (m_ctx.window.isDestroyed()) return;
   if (!label.isEmpty()) {
     core::AppState& state = m_ctx.state;
-    state.longueur_onde_selection = label.toStdString();
-    m_ctx.changed();
+    state.selectWavelength(label.toStdString());
     m_ctx.window.statusBar()->setWavelengthText(
         QStringLiteral("Longueur d'onde sélectionnée : λ = ") + label);
     // The label is shown; the instrument is sent the wavelength it names.
@@ -63,6 +63,8 @@ void WavelengthSelection::action(const QString& label) {
     const auto chosen = std::find_if(wavelengths.begin(), wavelengths.end(),
                                      [&](int nm) { return wavelengthLabel(nm) == label; });
     if (chosen != wavelengths.end() && !ui::sendWavelengthNow(*state.port_serie, *chosen)) {
+      platform::logFailure("the link with the instrument is lost as the wavelength is sent",
+                           state.port_serie->lastError());
       m_ctx.linkLoss();
       return;
     }

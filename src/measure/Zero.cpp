@@ -22,7 +22,8 @@ void Zero::faire_le_blanc() {
   ui::CanvasText* value = window.drawValueText(QStringLiteral("-.---"));
 
   auto work = [](platform::InstrumentPort& port) -> ui::InstrumentExchange::Reply {
-    if (!instrument::Instrument(port).zero()) return std::nullopt;
+    instrument::ExchangeError error;
+    if (!instrument::Instrument(port).zero(&error)) return error;
     return std::vector<double>{};
   };
   m_ctx.exchange.start(

@@ -30,12 +30,6 @@ struct AppContext {
   // only other uses of the port are the link's waits and the waits of GuiThreadWaits.
   InstrumentExchange& exchange;
   std::function<void()> linkLoss;
-  // Measured data of the lesson changed (they are kept in the session file).
-  std::function<void()> dataChanged;
-
-  void changed() const {
-    if (dataChanged) dataChanged();
-  }
 };
 
 }  // namespace ocrelis::ui

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include "platform/FailureLog.h"
 #include "platform/InstrumentPort.h"
 
 namespace ocrelis::ui {
@@ -40,8 +41,10 @@ bool InstrumentExchange::launch(platform::InstrumentPort* port, Work work, Done 
         Qt::QueuedConnection);
   };
   // No port, or no thread: a failed exchange, reported the same way.
-  if (port == nullptr || !m_thread.start(*port, std::move(work), post, std::move(cancel))) {
-    post(std::nullopt);
+  if (port == nullptr) {
+    post(instrument::ExchangeError{platform::PortStatus::Error, "no port"});
+  } else if (!m_thread.start(*port, std::move(work), post, std::move(cancel))) {
+    post(instrument::ExchangeError{platform::PortStatus::Error, "no thread for the exchange"});
   }
   return true;
 }
@@ -50,6 +53,11 @@ void InstrumentExchange::arrived(Reply reply) {
   if (m_stopped) return;
   // The worker posted this as its last act: the port is free again once it has ended.
   m_thread.join();
+  // The reason stays for the technician; an interrupted port is the application end.
+  if (!reply && reply.error().status != platform::PortStatus::Interrupted) {
+    platform::logFailure("the link with the instrument is lost during a measurement",
+                         reply.error().message);
+  }
   m_result = std::move(reply);
   handOver();
 }

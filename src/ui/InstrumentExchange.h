@@ -24,7 +24,7 @@ namespace ocrelis::ui {
 class InstrumentExchange : public QObject {
   Q_OBJECT
  public:
-  // The reply's numbers (none for an acknowledgement); nullopt when the exchange failed.
+  // The reply's numbers (none for an acknowledgement), or the error that ended the exchange.
   using Reply = instrument::ExchangeThread::Reply;
   using Work = instrument::ExchangeThread::Work;
   using Done = std::function<void(Reply)>;

@@ -79,7 +79,7 @@ class ApplicationEnd : public ::testing::TestWithParam<EndCase> {
     m_port = port.get();
     state().port_serie = std::move(port);
     state().connexion = true;
-    state().liste_longueurs_onde = {415, 445, 480, 515, 555, 590, 630, 680};
+    (void)state().setModel({415, 445, 480, 515, 555, 590, 630, 680});
     state().image_spectre_fond = "images/spectre_fond.png";
     state().blanc = true;
     m_app->createLink(m_lister);

@@ -37,6 +37,7 @@
 #include "session/LessonFixture.h"
 #include "session/core/LessonFormat.h"
 #include "support/InstantInstrument.h"
+#include "support/LessonEdit.h"
 #include "support/ScriptedDialogs.h"
 #include "support/WaitUntil.h"
 #include "ui/ImageButton.h"
@@ -121,7 +122,13 @@ class WorkbookOpeningTest : public testing::Test {
   }
   // The state holds `lesson` as it is opened: the running instrument's wavelengths.
   void setLesson(const session::Lesson& lesson) {
-    session::applyLesson(lesson, m_app->state(), true);
+    test::editLesson(m_app->state(), [&](core::Lesson& l) {
+      const std::vector<int> wavelengths = l.liste_longueurs_onde;
+      const std::string selected = l.longueur_onde_selection;
+      l = lesson;
+      l.liste_longueurs_onde = wavelengths;
+      l.longueur_onde_selection = selected;
+    });
     m_app->showLesson();
   }
   core::Lesson opened(const session::Lesson& lesson) const {
@@ -238,7 +245,7 @@ TEST_F(WorkbookOpeningTest, MeasurementsAreReplacedOnlyAfterAYes) {
   typed.liste_longueurs_onde = m_app->state().liste_longueurs_onde;
   typed.longueur_onde_selection = "630 nm";
   typed.saisies[0] = "3";
-  m_app->state().lesson() = typed;
+  ASSERT_TRUE(m_app->state().replace(typed));
   dialogs.calls.clear();
   EXPECT_TRUE(m_app->opening().open(path));
   EXPECT_TRUE(dialogs.calls.empty());

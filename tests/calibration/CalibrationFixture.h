@@ -21,7 +21,7 @@ class CalibrationTest : public MeasurementTest {
   void SetUp() override {
     MeasurementTest::SetUp();
     state().blanc = true;
-    state().longueur_onde_selection = "630 nm";
+    state().selectWavelength("630 nm");
     m_app->menu()->activer_btn_menu();
     law().loi();
     QApplication::processEvents();

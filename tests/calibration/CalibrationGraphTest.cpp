@@ -3,6 +3,7 @@
 
 #include "calibration/ModelFixture.h"
 #include "calibration/core/ProportionalModel.h"
+#include "support/LessonEdit.h"
 
 namespace ocrelis::test {
 namespace {
@@ -68,7 +69,7 @@ TEST_F(CalibrationGraphTest, TheGraphAndModelButtonsMoveBetweenHiddenPlainAndMod
     state().afficher_modelisation = false;
     dialogs.calls.clear();
     emptyEntries();
-    state().absorbances = {};
+    test::editLesson(state(), [&](core::Lesson& l) { l.absorbances = {}; });
     standard(0, 0.1, 0.25);
     standard(2, 0.2, 0.5);
     if (c.start == Start::Plain) graph().afficher_masquer_graphique_loi();
@@ -129,7 +130,7 @@ TEST_F(CalibrationGraphTest, PlacesThePanelTheFigureAndTheExportTile) {
   EXPECT_EQ(equation(figure()), "A = 2.500 x C");
   EXPECT_EQ(figure().xRange(), std::make_pair(0.0, 1.2 * 0.1));
   // a new unit relabels the axis at once and reaches the hover texts
-  state().unite = "g/L";
+  state().selectUnit("g/L");
   ASSERT_TRUE(graph().afficher_graphique_loi());
   EXPECT_EQ(figure().xLabel(), "Concentration (g/L)");
   EXPECT_EQ(figure().yLabel(), QString::fromUtf8("Absorbance à 630 nm"));
@@ -149,11 +150,13 @@ TEST_F(CalibrationGraphTest, AnUndefinedModelShowsKIndefiniAndLeavesXUnreadAndUn
   };
   for (const Case& c : cases) {
     emptyEntries();
-    state().absorbances = {};
+    test::editLesson(state(), [&](core::Lesson& l) { l.absorbances = {}; });
     standard(0, c.c1, c.a1);
     standard(1, c.c2, c.a2);
-    state().liste_valeur_abs_cuveX.clear();
-    state().liste_valeur_concentration_cuveX.clear();
+    test::editLesson(state(), [&](core::Lesson& l) {
+      l.liste_valeur_abs_cuveX.clear();
+      l.liste_valeur_concentration_cuveX.clear();
+    });
     measureX("400");
     state().afficher_modelisation = false;
     graph().modelisation();
@@ -204,7 +207,10 @@ TEST_F(CalibrationGraphTest, AReleaseOfAnyButtonOpensOneEnlargedSnapshotReleased
   // the view touched neither the X column nor its history
   EXPECT_EQ(state().liste_valeur_abs_cuveX.size(), 3u);
   // no pair: no view
-  state().liste_absorbances.clear();
+  test::editLesson(state(), [&](core::Lesson& l) {
+    l.liste_concentrations.clear();
+    l.liste_absorbances.clear();
+  });
   EXPECT_EQ(withEnlargedViews([&] { graph().detacher_graphique_loi(); }, [](auto&) {}), 0);
 }
 

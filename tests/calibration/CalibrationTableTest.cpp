@@ -7,6 +7,7 @@
 #include "calibration/CalibrationFixture.h"
 #include "calibration/CalibrationGraph.h"
 #include "core/AppState.h"
+#include "support/LessonEdit.h"
 #include "ui/InfoBar.h"
 #include "ui/MainWindow.h"
 #include "ui/ToolTile.h"
@@ -91,7 +92,8 @@ TEST_F(CalibrationTest, TheTableCanvasCarriesTheCuvetteColoursButtonsEntriesAndU
 TEST_F(CalibrationTest, ValidationStopsAtTheFirstInvalidEntryAndKeepsThePairsOfTheLastSuccess) {
   for (int i = 0; i < 7; ++i) {
     entry(i)->setText(QString::number(i + 1));
-    state().absorbances[i] = Absorbance::measured(0.1 * (i + 1));
+    test::editLesson(
+        state(), [&](core::Lesson& l) { l.absorbances[i] = Absorbance::measured(0.1 * (i + 1)); });
   }
   ASSERT_TRUE(table().valide_tableau());
   const auto pairsBefore = state().liste_concentrations;
@@ -113,9 +115,11 @@ TEST_F(CalibrationTest, ValidationStopsAtTheFirstInvalidEntryAndKeepsThePairsOfT
 }
 
 TEST_F(CalibrationTest, PairsFollowTheCuvetteOrderAndAZeroConcentrationCounts) {
-  state().absorbances[1] = Absorbance::measured(0.4);
-  state().absorbances[4] = Absorbance::measured(0.2);
-  state().absorbances[6] = Absorbance::zeroed();
+  test::editLesson(state(), [&](core::Lesson& l) {
+    l.absorbances[1] = Absorbance::measured(0.4);
+    l.absorbances[4] = Absorbance::measured(0.2);
+    l.absorbances[6] = Absorbance::zeroed();
+  });
   typeReturn(4, "0.1");
   typeReturn(1, "0.2");
   typeReturn(3, "0.3");  // a concentration without absorbance
@@ -130,7 +134,7 @@ TEST_F(CalibrationTest, PairsFollowTheCuvetteOrderAndAZeroConcentrationCounts) {
 
 TEST_F(CalibrationTest, ReturnEnablesTheGraphButtonsOnceAPairExistsAndMovesTheFocusOn) {
   EXPECT_FALSE(lawEnabled(LawScreen::Graphique));
-  state().absorbances[6] = Absorbance::measured(0.5);
+  test::editLesson(state(), [&](core::Lesson& l) { l.absorbances[6] = Absorbance::measured(0.5); });
   typeReturn(6, " 2.5e-3 ");
   EXPECT_EQ(state().concentrations[6], 0.0025);
   EXPECT_TRUE(lawEnabled(LawScreen::Graphique));
@@ -283,10 +287,12 @@ TEST_F(CalibrationTest, ClearingAnsweredNoChangesNothingAndYesEmptiesTheTable) {
   entry(4)->setText("unvalidated");
   table().unitBox()->setCurrentIndex(2);
   table().selection_unite("g/L");
-  state().valeur_abs_cuveX = Absorbance::measured(0.7);
-  state().valeur_concentration_cuveX = 2.1;
-  state().liste_valeur_abs_cuveX = {Absorbance::measured(0.7)};
-  state().liste_valeur_concentration_cuveX = {2.1};
+  test::editLesson(state(), [&](core::Lesson& l) {
+    l.valeur_abs_cuveX = Absorbance::measured(0.7);
+    l.valeur_concentration_cuveX = 2.1;
+    l.liste_valeur_abs_cuveX = {Absorbance::measured(0.7)};
+    l.liste_valeur_concentration_cuveX = {2.1};
+  });
   cal().cuvetteX().absorbanceText()->setText("0.700");
   cal().cuvetteX().concentrationText()->setText("2.1");
   entry(5)->setFocus();

@@ -73,9 +73,9 @@ TEST_F(CuvetteXTest, WithTheModelShownEveryDrawingRecordsXUntilADeletion) {
   EXPECT_EQ(modelCaption(), calibration::LawScreen::kMasquerModelisation);
   EXPECT_EQ(history().size(), 1u);
   // two unit changes redraw the graph: two more identical entries
-  state().unite = "g/L";
+  state().selectUnit("g/L");
   redraw();
-  state().unite = "mg/L";
+  state().selectUnit("mg/L");
   redraw();
   const double cx = state().valeur_concentration_cuveX;
   EXPECT_DOUBLE_EQ(cx, 0.12);

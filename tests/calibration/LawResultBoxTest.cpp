@@ -7,6 +7,7 @@
 #include "calibration/core/CalibrationResult.h"
 #include "plot/ResultBoxStyle.h"
 #include "plot/TextBoxPlacement.h"
+#include "support/LessonEdit.h"
 
 namespace ocrelis::test {
 namespace {
@@ -27,9 +28,10 @@ class LawResultBoxTest : public ModelTest {
   // Standards typed and measured, X read, the model drawn on the embedded graph.
   void draw(const std::vector<double>& c, const std::vector<double>& a, double ax) {
     emptyEntries();
-    state().absorbances = {};
+    test::editLesson(state(), [&](core::Lesson& l) { l.absorbances = {}; });
     for (std::size_t i = 0; i < c.size(); ++i) standard(static_cast<int>(i), c[i], a[i]);
-    state().valeur_abs_cuveX = core::Absorbance::measured(ax);
+    test::editLesson(state(),
+                     [&](core::Lesson& l) { l.valeur_abs_cuveX = core::Absorbance::measured(ax); });
     state().afficher_modelisation = false;
     graph().modelisation();
   }

@@ -11,6 +11,7 @@
 #include "plot/PlotCanvas.h"
 #include "plot/PlotWindow.h"
 #include "plot/TextBoxItem.h"
+#include "support/LessonEdit.h"
 #include "ui/MainWindow.h"
 #include "ui/ToolTile.h"
 
@@ -25,7 +26,8 @@ class ModelTest : public CalibrationTest {
   // Cuvette i's entry text and measured absorbance; the next validation makes it a pair.
   void standard(int i, double c, double a) {
     entry(i)->setText(QString::number(c, 'g', 17));
-    state().absorbances[i] = core::Absorbance::measured(a);
+    test::editLesson(state(),
+                     [&](core::Lesson& l) { l.absorbances[i] = core::Absorbance::measured(a); });
   }
   void emptyEntries() {
     for (int i = 0; i < core::kCuvetteCount; ++i) entry(i)->clear();

@@ -13,6 +13,7 @@
 #include "export/ExportMenus.h"
 #include "export/Package.h"
 #include "support/AppFixture.h"
+#include "support/LessonEdit.h"
 #include "ui/ToolTile.h"
 
 namespace ocrelis::test {
@@ -31,8 +32,8 @@ class ExportMenusTest : public AppFixture {
   void SetUp() override {
     AppFixture::SetUp();
     ASSERT_TRUE(m_dir.isValid());
-    state().liste_longueurs_onde = {450, 500, 550, 570, 600, 650};
-    state().longueur_onde_selection = "550 nm";
+    (void)state().setModel({450, 500, 550, 570, 600, 650});
+    state().selectWavelength("550 nm");
     QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
   }
   export_::ExportMenus& exports() { return m_app->exports(); }
@@ -45,13 +46,15 @@ class ExportMenusTest : public AppFixture {
   }
   QString clipboard() const { return QGuiApplication::clipboard()->text(); }
   void setSpectrum() {
-    state().liste_absorbances_spectre = {Absorbance::measured(0.312), Absorbance::zeroed(),
-                                         Absorbance::measured(0.874), Absorbance::measured(1.2),
-                                         Absorbance::measured(0.061), Absorbance::measured(0.5)};
+    state().measureSpectrum({Absorbance::measured(0.312), Absorbance::zeroed(),
+                             Absorbance::measured(0.874), Absorbance::measured(1.2),
+                             Absorbance::measured(0.061), Absorbance::measured(0.5)});
   }
   void setPairs() {
-    state().liste_concentrations = {0.001, 0.004};
-    state().liste_absorbances = {Absorbance::measured(0.25), Absorbance::measured(1.0)};
+    test::editLesson(state(), [&](core::Lesson& l) {
+      l.liste_concentrations = {0.001, 0.004};
+      l.liste_absorbances = {Absorbance::measured(0.25), Absorbance::measured(1.0)};
+    });
   }
   QString target(const char* name = "classeur.xlsx") const { return m_dir.filePath(name); }
   std::vector<QString> kinds() const {
@@ -123,12 +126,16 @@ TEST_F(ExportMenusTest, SpectrumAndKineticsEntriesCopyTheirTexts) {
   EXPECT_EQ(clipboard(),
             "lambda\tA\n450\t0,312\n500\t0\n550\t0,874\n570\t1,2\n600\t0,061\n650\t0,5\n");
 
-  state().liste_temps = {0, 10};
-  state().liste_absorbance_cinetique = {Absorbance::zeroed(), Absorbance::measured(0.0)};
+  test::editLesson(state(), [&](core::Lesson& l) {
+    l.liste_temps = {0, 10};
+    l.liste_absorbance_cinetique = {Absorbance::zeroed(), Absorbance::measured(0.0)};
+  });
   choose(menu("menu_context_cinetique"), "Vers le presse-papiers");
   EXPECT_EQ(clipboard(), "t\tA\n0\t0\n10\t0,0\n");
-  state().liste_temps.clear();
-  state().liste_absorbance_cinetique.clear();
+  test::editLesson(state(), [&](core::Lesson& l) {
+    l.liste_temps.clear();
+    l.liste_absorbance_cinetique.clear();
+  });
   choose(menu("menu_context_cinetique"), "Vers le presse-papiers");
   EXPECT_EQ(clipboard(), "t\tA\n");
   EXPECT_TRUE(dialogs.calls.empty());
@@ -151,8 +158,10 @@ TEST_F(ExportMenusTest, CalibrationEntriesCheckTheTableAndThePairsFirst) {
 
   // No complete pair: the warning, no file dialog, the clipboard kept.
   valid = true;
-  state().liste_concentrations.clear();
-  state().liste_absorbances.clear();
+  test::editLesson(state(), [&](core::Lesson& l) {
+    l.liste_concentrations.clear();
+    l.liste_absorbances.clear();
+  });
   choose(menu("menu_context_loi"), "Vers le presse-papiers");
   choose(menu("menu_context_loi"), "Vers Excel");
   ASSERT_EQ(dialogs.calls.size(), 2u);
@@ -256,8 +265,10 @@ TEST_F(ExportMenusTest, RescueWritesANewFileOnlyWhenSomethingWasMeasured) {
                !QDir(m_dir.filePath("Ocrelis")).isEmpty());
 
   // An X reading alone is kept too.
-  state().liste_valeur_abs_cuveX = {Absorbance::measured(0.3)};
-  state().liste_valeur_concentration_cuveX = {0.002};
+  test::editLesson(state(), [&](core::Lesson& l) {
+    l.liste_valeur_abs_cuveX = {Absorbance::measured(0.3)};
+    l.liste_valeur_concentration_cuveX = {0.002};
+  });
   exports().enregistrer_secours();
   exports().enregistrer_secours();  // a second rescue never replaces the first
   const QStringList files = QDir(m_dir.filePath("Ocrelis")).entryList(QDir::Files);

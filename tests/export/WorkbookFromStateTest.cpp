@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/AppState.h"
+#include "core/Lesson.h"
 #include "export/core/WorkbookFromState.h"
 
 namespace ocrelis::export_ {
@@ -9,7 +9,7 @@ namespace {
 using core::Absorbance;
 
 TEST(WorkbookFromState, HasASheetForEachKindOfDataThatExists) {
-  core::AppState s;
+  core::Lesson s;
   s.liste_longueurs_onde = {450, 500, 550, 570, 600, 650};
   s.longueur_onde_selection = "500 nm";
   EXPECT_TRUE(workbookFromState(s).empty());
@@ -41,7 +41,7 @@ TEST(WorkbookFromState, HasASheetForEachKindOfDataThatExists) {
 }
 
 TEST(WorkbookFromState, KeepsAnXHistoryWithoutPairsOnlyInARescue) {
-  core::AppState s;
+  core::Lesson s;
   s.liste_valeur_concentration_cuveX = {0.05};
   s.liste_valeur_abs_cuveX = {Absorbance::measured(0.125)};
   EXPECT_TRUE(hasMeasurements(s));
@@ -52,7 +52,7 @@ TEST(WorkbookFromState, KeepsAnXHistoryWithoutPairsOnlyInARescue) {
 }
 
 TEST(WorkbookFromState, AnUndefinedSlopeWritesKIndefini) {
-  core::AppState s;
+  core::Lesson s;
   s.liste_concentrations = {0.0, 0.0};
   s.liste_absorbances = {Absorbance::measured(0.1), Absorbance::measured(0.2)};
   EXPECT_EQ(workbookFromState(s).law->equationText, "k indéfini");

@@ -7,7 +7,7 @@
 #include <functional>
 #include <iterator>
 
-#include "core/AppState.h"
+#include "core/Lesson.h"
 #include "export/Package.h"
 #include "export/core/WorkbookFromState.h"
 #include "export/core/WorkbookLayout.h"
@@ -25,8 +25,14 @@ std::vector<Absorbance> measured(std::initializer_list<double> values) {
   return out;
 }
 
+std::vector<double> minutesOf(const std::vector<int>& seconds) {
+  std::vector<double> out;
+  for (int t : seconds) out.push_back(t / 60.0);
+  return out;
+}
+
 // The worked example of a lesson: five standards from 1 to 8 µmol/L and an unknown at 0.524.
-void fillLesson(core::AppState& s) {
+void fillLesson(core::Lesson& s) {
   s.longueur_onde_selection = "630 nm";
   s.liste_concentrations = {1e-6, 2e-6, 4e-6, 6e-6, 8e-6};
   s.liste_absorbances = measured({0.100, 0.199, 0.397, 0.592, 0.785});
@@ -37,10 +43,9 @@ void fillLesson(core::AppState& s) {
 }
 
 // A first-order fading read every 10 s for 10 min.
-void addFirstOrderRun(core::AppState& s) {
+void addFirstOrderRun(core::Lesson& s) {
   for (int i = 0; i <= 60; ++i) {
     s.liste_temps.push_back(10 * i);
-    s.liste_temps_min.push_back(10.0 * i / 60.0);
     const double a = std::round(1200.0 * std::exp(-0.12 * 10.0 * i / 60.0)) / 1000.0;
     s.liste_absorbance_cinetique.push_back(Absorbance::measured(a));
   }
@@ -56,7 +61,7 @@ int chartEndColumn(const Package& p, int drawing) {
 class WorkbookResults : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
-  Package write(const core::AppState& state) {
+  Package write(const core::Lesson& state) {
     const auto path = std::filesystem::path(m_dir.path().toStdString()) / "classeur.xlsx";
     WorkbookContent content = workbookFromState(state);
     content.logoPath.clear();
@@ -68,7 +73,7 @@ class WorkbookResults : public ::testing::Test {
 };
 
 TEST_F(WorkbookResults, TheLawSheetCarriesKRSquaredAndXWithTheirUncertaintiesBesideTheChart) {
-  core::AppState s;
+  core::Lesson s;
   fillLesson(s);
   const Package p = write(s);
   struct Row {
@@ -187,7 +192,7 @@ TEST_F(WorkbookResults, TheLawBlockFollowsWhatTheResultHoldsAndWritesTheBoxsRema
        {{"M10", "<none>"}, {"N10", "<none>"}}},
   };
   for (const Case& c : cases) {
-    core::AppState s;
+    core::Lesson s;
     s.liste_concentrations = c.c;
     s.liste_absorbances = c.a;
     s.valeur_abs_cuveX = Absorbance::measured(c.ax);
@@ -208,7 +213,7 @@ TEST_F(WorkbookResults, TheLawBlockFollowsWhatTheResultHoldsAndWritesTheBoxsRema
 }
 
 TEST_F(WorkbookResults, ThreeXColumnsAndTheBlockDoNotMeet) {
-  core::AppState s;
+  core::Lesson s;
   fillLesson(s);
   s.liste_valeur_abs_cuveX.assign(3, s.valeur_abs_cuveX);
   s.liste_valeur_concentration_cuveX.assign(3, s.liste_valeur_concentration_cuveX.front());
@@ -220,11 +225,11 @@ TEST_F(WorkbookResults, ThreeXColumnsAndTheBlockDoNotMeet) {
 
 TEST_F(WorkbookResults,
        TheKineticsSheetCarriesTheOrderKWithItsUncertaintyAndBothHalfReactionTimes) {
-  core::AppState s;
+  core::Lesson s;
   s.longueur_onde_selection = "630 nm";
   addFirstOrderRun(s);
   const Package p = write(s);
-  const auto m = kinetics::kineticsModel(s.liste_temps_min, s.liste_absorbance_cinetique);
+  const auto m = kinetics::kineticsModel(minutesOf(s.liste_temps), s.liste_absorbance_cinetique);
   ASSERT_TRUE(m);
   ASSERT_EQ(m->order, 1);
   ASSERT_TRUE(m->halfLifeFit && m->halfLifePoints && m->uK);
@@ -263,16 +268,15 @@ TEST_F(WorkbookResults,
 
 TEST_F(WorkbookResults, TheKineticsBlockCountsTheReadingsLeftOutAndWritesTheBoxsRemarks) {
   // Two minutes of a slow first-order fading, then readings lost in the noise: t½ extrapolated.
-  core::AppState s;
+  core::Lesson s;
   for (int i = 0; i <= 14; ++i) {
     s.liste_temps.push_back(10 * i);
-    s.liste_temps_min.push_back(10.0 * i / 60.0);
     const double a = i < 12 ? std::round(1000.0 * std::exp(-0.05 * i / 6.0)) / 1000.0 : 0.01;
     s.liste_absorbance_cinetique.push_back(i == 13 ? Absorbance::zeroed()
                                                    : Absorbance::measured(a));
   }
   const Package p = write(s);
-  const auto m = kinetics::kineticsModel(s.liste_temps_min, s.liste_absorbance_cinetique);
+  const auto m = kinetics::kineticsModel(minutesOf(s.liste_temps), s.liste_absorbance_cinetique);
   ASSERT_TRUE(m);
   EXPECT_EQ(p.cell(1, "Q10"), Package::number(*m->halfLifeFit));
   EXPECT_EQ(p.cell(1, "S10"), "extrapolé");
@@ -315,19 +319,19 @@ TEST_F(WorkbookResults, NoBlockCoversAnotherOrTheChart) {
   struct Sheet {
     const char* name;
     std::vector<layout::CellBlock> blocks;
-    std::function<void(core::AppState&)> fill;
+    std::function<void(core::Lesson&)> fill;
   };
   const Sheet sheets[] = {
       {"law",
        {std::begin(layout::kLawBlocks), std::end(layout::kLawBlocks)},
-       [](core::AppState& s) { fillLesson(s); }},
+       [](core::Lesson& s) { fillLesson(s); }},
       {"kinetics",
        {std::begin(layout::kKineticsBlocks), std::end(layout::kKineticsBlocks)},
-       [](core::AppState& s) { addFirstOrderRun(s); }},
+       [](core::Lesson& s) { addFirstOrderRun(s); }},
   };
   for (const Sheet& sheet : sheets) {
     SCOPED_TRACE(sheet.name);
-    core::AppState s;
+    core::Lesson s;
     sheet.fill(s);
     const Package p = write(s);
     const auto [c0, r0, c1, r1] = chartCells(p);
@@ -345,9 +349,8 @@ TEST_F(WorkbookResults, NoBlockCoversAnotherOrTheChart) {
 }
 
 TEST_F(WorkbookResults, AKineticsRunWithoutAModelHasNoBlock) {
-  core::AppState s;
+  core::Lesson s;
   s.liste_temps = {0, 10};
-  s.liste_temps_min = {0.0, 10.0 / 60.0};
   s.liste_absorbance_cinetique = measured({0.5, 0.4});
   const Package p = write(s);
   EXPECT_EQ(p.cell(1, "B8"), "10");
@@ -364,7 +367,7 @@ namespace {
 // Not part of the suite: the workbook of a whole lesson (spectrum, the worked calibration with
 // its X, a ten-minute fading), into $OCRELIS_SHOTS/lecon.xlsx, for a look in a spreadsheet.
 TEST(WorkbookResultsPicture, DISABLED_WholeLesson) {
-  core::AppState s;
+  core::Lesson s;
   fillLesson(s);
   addFirstOrderRun(s);
   s.liste_longueurs_onde = {415, 445, 480, 515, 555, 590, 630, 680};

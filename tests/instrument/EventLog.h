@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,11 @@ class EventLog {
     e.closeConnectionNotice = [this] { add("closeConnectionNotice"); };
     e.showInitNotice = [this] { add("showInitNotice"); };
     e.closeInitNotice = [this] { add("closeInitNotice"); };
-    e.modelKnown = [this] { add("modelKnown"); };
+    e.modelKnown = [this](const instrument::InstrumentModel& model) {
+      std::lock_guard lock(m_mutex);
+      m_model = model;
+      m_entries.push_back("modelKnown");
+    };
     e.linkLost = [this](std::string reason) { add("linkLost: " + reason); };
     return e;
   }
@@ -27,6 +32,12 @@ class EventLog {
   // Waits until the log holds `count` entries.
   bool waitFor(std::size_t count) {
     return waitUntil([&] { return entries().size() >= count; }, std::chrono::seconds(10));
+  }
+
+  // The model the last modelKnown carried.
+  std::optional<instrument::InstrumentModel> model() const {
+    std::lock_guard lock(m_mutex);
+    return m_model;
   }
 
   std::vector<std::string> entries() const {
@@ -42,6 +53,7 @@ class EventLog {
 
   mutable std::mutex m_mutex;
   std::vector<std::string> m_entries;
+  std::optional<instrument::InstrumentModel> m_model;
 };
 
 }  // namespace ocrelis::test

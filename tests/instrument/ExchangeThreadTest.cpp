@@ -34,8 +34,10 @@ struct Inbox {
 };
 
 ExchangeThread::Reply absorbanceExchange(platform::InstrumentPort& port) {
-  if (!instrument::sendCommand(port, "absorbance")) return std::nullopt;
-  return instrument::readReplyNumbers(port, 1);
+  instrument::ExchangeError error;
+  if (!instrument::sendCommand(port, "absorbance", &error)) return error;
+  if (auto numbers = instrument::readReplyNumbers(port, 1, &error)) return *numbers;
+  return error;
 }
 
 class ExchangeThreadTest : public ::testing::Test {
@@ -62,7 +64,7 @@ TEST_F(ExchangeThreadTest, TheReplyIsPostedOnceFromTheWorkerWhileTheCallerGoesOn
   ASSERT_TRUE(waitUntil([&] { return m_inbox.count() == 1; }));
   m_thread.join();
   EXPECT_EQ(m_port.written(), "absorbance");
-  ASSERT_TRUE(m_inbox.replies[0].has_value());
+  ASSERT_TRUE(m_inbox.replies[0]);
   EXPECT_EQ(*m_inbox.replies[0], std::vector<double>{523});
   EXPECT_NE(m_inbox.postedFrom, std::this_thread::get_id());
 }
@@ -76,9 +78,11 @@ TEST_F(ExchangeThreadTest, ExchangesFollowOneAnotherAndAFailureIsPostedToo) {
     m_thread.join();
   }
   ASSERT_EQ(m_inbox.replies.size(), 3u);
-  EXPECT_TRUE(m_inbox.replies[0].has_value());
-  EXPECT_FALSE(m_inbox.replies[1].has_value());
-  EXPECT_TRUE(m_inbox.replies[2].has_value());
+  EXPECT_TRUE(m_inbox.replies[0]);
+  ASSERT_FALSE(m_inbox.replies[1]);
+  // The failure carries the protocol's reason across the thread.
+  EXPECT_FALSE(m_inbox.replies[1].error().message.empty());
+  EXPECT_TRUE(m_inbox.replies[2]);
 }
 
 TEST_F(ExchangeThreadTest, AbandonReleasesABlockedWaitAtOnceAndPostsNothing) {

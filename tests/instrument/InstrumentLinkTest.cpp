@@ -57,8 +57,12 @@ TEST_F(InstrumentLinkTest, SetsTheModelFromItsByteAfterDroppingAsciiBeforeIt) {
     ASSERT_TRUE(log.waitFor(3));
     link.stop();
     EXPECT_EQ(log.entries(), (Entries{"showInitNotice", "closeInitNotice", "modelKnown"}));
-    EXPECT_EQ(state.liste_longueurs_onde, c.wavelengths);
-    EXPECT_EQ(state.image_spectre_fond, c.background);
+    // The worker hands the model over and writes nothing of the lesson.
+    ASSERT_TRUE(log.model());
+    EXPECT_EQ(log.model()->wavelengths, c.wavelengths);
+    EXPECT_EQ(log.model()->background, c.background);
+    EXPECT_TRUE(state.liste_longueurs_onde.empty());
+    EXPECT_FALSE(state.image_spectre_fond.has_value());
   }
 }
 
@@ -77,8 +81,7 @@ TEST_F(InstrumentLinkTest, ReportsALostLinkOnAByteThatIsNotAscii) {
   EXPECT_EQ(entries[1], "closeInitNotice");
   EXPECT_EQ(entries[2].rfind("linkLost: ", 0), 0u) << entries[2];
   EXPECT_NE(entries[2].find("0xFF"), std::string::npos) << entries[2];
-  EXPECT_TRUE(m_state.liste_longueurs_onde.empty());
-  EXPECT_FALSE(m_state.image_spectre_fond.has_value());
+  EXPECT_FALSE(m_log.model());
 }
 
 TEST_F(InstrumentLinkTest, ReportsALostLinkWhenTheDeviceGoesDuringTheModelWait) {
@@ -117,7 +120,8 @@ TEST_F(InstrumentLinkTest, ScansUntilTheInstrumentIsPluggedInThenWaitsForTheMode
   link.stop();
   EXPECT_EQ(m_log.entries(), (Entries{"showConnectionNotice", "closeConnectionNotice",
                                       "showInitNotice", "closeInitNotice", "modelKnown"}));
-  EXPECT_EQ(m_state.liste_longueurs_onde.size(), 8u);
+  ASSERT_TRUE(m_log.model());
+  EXPECT_EQ(m_log.model()->wavelengths.size(), 8u);
 }
 
 TEST_F(InstrumentLinkTest, ScansAtOnceThenAtMostOnceASecond) {
@@ -182,7 +186,7 @@ TEST_F(InstrumentLinkTest, LeavesOutAScannedPortThatStaysSilentAndScansOn) {
     EXPECT_EQ(port.openAttempts(), c.opened) << c.name;
     EXPECT_EQ(state.connexion.load(), c.connected) << c.name;
     EXPECT_EQ(port.isOpen(), c.connected) << c.name;
-    EXPECT_EQ(state.liste_longueurs_onde.size(), c.connected ? 8u : 0u) << c.name;
+    EXPECT_EQ(log.model() ? log.model()->wavelengths.size() : 0u, c.connected ? 8u : 0u) << c.name;
   }
 }
 
@@ -236,7 +240,7 @@ TEST_F(InstrumentLinkTest, StopReleasesTheModelWaitWithoutALinkLoss) {
   EXPECT_EQ(m_log.entries(), (Entries{"showInitNotice"}));
   // The model byte coming now changes nothing: the worker is gone.
   m_port->feed("A");
-  EXPECT_TRUE(m_state.liste_longueurs_onde.empty());
+  EXPECT_FALSE(m_log.model());
   // The application end closes the port, not the link.
   EXPECT_TRUE(m_port->isOpen());
 }
@@ -253,7 +257,8 @@ TEST_F(InstrumentLinkTest, OpensAGivenDeviceWithoutScanning) {
   ASSERT_TRUE(m_log.waitFor(3));
   link.stop();
   EXPECT_EQ(m_log.entries(), (Entries{"showInitNotice", "closeInitNotice", "modelKnown"}));
-  EXPECT_EQ(m_state.liste_longueurs_onde.size(), 6u);
+  ASSERT_TRUE(m_log.model());
+  EXPECT_EQ(m_log.model()->wavelengths.size(), 6u);
 }
 
 TEST_F(InstrumentLinkTest, ReportsAGivenDeviceThatDoesNotOpen) {

@@ -96,9 +96,7 @@ class KineticRunTest : public ::testing::Test {
     port->open("answering");
     m_port = port.get();
     state.port_serie = std::move(port);
-    state.delai = d;
-    state.intervalle = interval;
-    state.duree_totale = duration;
+    state.startKinetics(d, interval, duration);
     state.stop_cinetique = false;
     state.mesure_en_cours = false;
   }
@@ -173,7 +171,6 @@ TEST_F(KineticRunTest,
 
 TEST_F(KineticRunTest, TimerCountsDownEverySecondThenShowsEveryElapsedSecondAndMeasurements) {
   configure(3, 5, 5);
-  state.duree_totale = 5;
   run();
   const auto texts = events.texts();
   std::vector<std::string> expected = {"00:00:03", "00:00:02", "00:00:01", "00:00:00",

@@ -17,6 +17,7 @@
 #include "simulator/VirtualInstrument.h"
 #include "simulator/VirtualInstrumentPort.h"
 #include "support/AppFixture.h"
+#include "support/LessonEdit.h"
 #include "support/ManualClock.h"
 #include "support/WaitUntil.h"
 #include "ui/Canvas.h"
@@ -43,8 +44,8 @@ class KineticsScreenTest : public AppFixture {
     state().port_serie = std::move(port);
     state().connexion = true;
     state().blanc = true;
-    state().liste_longueurs_onde = {415, 445, 480, 515, 555, 590, 630, 680};
-    state().longueur_onde_selection = "630 nm";
+    (void)state().setModel({415, 445, 480, 515, 555, 590, 630, 680});
+    state().selectWavelength("630 nm");
     m_app->setLinkLoss([this] { ++m_linkLosses; });
     m_app->menu()->activer_btn_menu();
     screen().setClock(clock);
@@ -327,8 +328,10 @@ TEST_F(KineticsScreenTest, AStartDeferredBehindTheFirstMeasurementAsksAboutThePo
     screen().cinetique();
     choose(0, 10, 5);
     clock.setAutoAdvance(false);
-    state().liste_absorbance_cinetique.clear();
-    state().liste_temps.clear();
+    test::editLesson(state(), [&](core::Lesson& l) {
+      l.liste_absorbance_cinetique.clear();
+      l.liste_temps.clear();
+    });
     m_port->holdRepliesFrom(m_port->commandCount() + 1);
     screen().demarrer_cinetique();
     ASSERT_TRUE(waitFor([&] { return timer() == "Mesure..."; }));
@@ -445,8 +448,7 @@ TEST_F(KineticsScreenTest, TheEnlargedViewIsASnapshotScaledToTheLargestAbsorbanc
       EXPECT_EQ(view->figure().yLabel(), QString::fromUtf8("Absorbance à 630 nm"));
       EXPECT_EQ(view->figure().canvas().plottable(0)->interface1D()->dataCount(), 6);
       // Later points do not reach it.
-      state().liste_temps_min.push_back(5.5);
-      state().liste_absorbance_cinetique.push_back(core::Absorbance::measured(0.1));
+      state().appendKineticPoint(330, core::Absorbance::measured(0.1));
       view->figure().canvas().replot();
       EXPECT_EQ(view->figure().canvas().plottable(0)->interface1D()->dataCount(), 6);
       look.stop();

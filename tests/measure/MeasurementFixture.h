@@ -20,7 +20,7 @@ class MeasurementTest : public AppFixture {
     m_port = port.get();
     state().port_serie = std::move(port);
     state().connexion = true;
-    state().liste_longueurs_onde = {415, 445, 480, 515, 555, 590, 630, 680};
+    (void)state().setModel({415, 445, 480, 515, 555, 590, 630, 680});
     state().image_spectre_fond = "images/spectre_fond.png";
     m_app->setLinkLoss([this] { ++m_linkLosses; });
     m_app->wavelength().setPause(std::chrono::milliseconds(0));

@@ -11,6 +11,7 @@
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
 #include "support/AppFixture.h"
+#include "support/StderrCapture.h"
 #include "ui/Canvas.h"
 #include "ui/ImageButton.h"
 #include "ui/InfoBar.h"
@@ -51,8 +52,14 @@ TEST_F(ZeroTest, AByteFrom0x80UpEndsInTheLinkLossWithoutZero) {
   m_port->feed(
       "x\xFF"
       "A");
+  const StderrCapture stderrLines;
   zero();
   EXPECT_EQ(m_linkLosses, 1);
+  // The protocol's reason stays on stderr for the technician, with what failed.
+  EXPECT_NE(stderrLines.text().find("the link with the instrument is lost during a measurement"),
+            std::string::npos)
+      << stderrLines.text();
+  EXPECT_NE(stderrLines.text().find("0xFF"), std::string::npos) << stderrLines.text();
   EXPECT_FALSE(state().blanc);
   EXPECT_EQ(valueText()->text(), "-.---");
   EXPECT_FALSE(enabled(MainMenu::Zero));  // not enabled again
@@ -84,7 +91,7 @@ using AbsorbanceTest = MeasurementTest;
 
 TEST_F(AbsorbanceTest, ShowsThreeDecimalsAndReturnsTheUnroundedValue) {
   state().blanc = true;
-  state().longueur_onde_selection = "415 nm";
+  state().selectWavelength("415 nm");
   struct Case {
     const char* reply;
     const char* shown;
@@ -114,7 +121,7 @@ TEST_F(AbsorbanceTest, ShowsThreeDecimalsAndReturnsTheUnroundedValue) {
 }
 
 TEST_F(AbsorbanceTest, DrawsTheMeasurementScreen) {
-  state().longueur_onde_selection = "590 nm";
+  state().selectWavelength("590 nm");
   m_port->feed("100\n");
   ASSERT_TRUE(absorbance().has_value());
   EXPECT_EQ(window().mediaPictureRole(), "mesure_cuve");
@@ -136,7 +143,7 @@ TEST_F(AbsorbanceTest, DrawsTheMeasurementScreen) {
 }
 
 TEST_F(AbsorbanceTest, AReplyThatIsNotANumberEndsInTheLinkLoss) {
-  state().longueur_onde_selection = "415 nm";
+  state().selectWavelength("415 nm");
   m_port->feed("abc\n");
   EXPECT_FALSE(absorbance().has_value());
   EXPECT_EQ(m_linkLosses, 1);
@@ -242,7 +249,7 @@ TEST_F(WavelengthTest, AReleaseOfAnotherButtonAppliesAndLeavesTheDialogOpen) {
 
 TEST_F(WavelengthTest, OffersTheSixLabelsOfModelB) {
   state().blanc = true;
-  state().liste_longueurs_onde = {450, 500, 550, 570, 600, 650};
+  (void)state().setModel({450, 500, 550, 570, 600, 650});
   withDialog([](measure::WavelengthDialog& d) {
     ASSERT_EQ(d.list()->count(), 6);
     EXPECT_EQ(d.list()->itemText(0), "450 nm");

@@ -70,9 +70,7 @@ int main(int argc, char** argv) {
   state.port_serie = std::make_unique<simulator::VirtualInstrumentPort>(instrument);
   if (!state.port_serie->open(std::string(simulator::VirtualInstrument::kDeviceName))) return 4;
   if (!instrument::awaitByte(*state.port_serie, "AB")) return 5;  // the model byte
-  state.delai = 0;
-  state.intervalle = 1;
-  state.duree_totale = 60;
+  state.startKinetics(0, 1, 60);
   state.stop_cinetique = false;
 
   session::SessionWriter writer(files.ownFile().toStdString());

@@ -183,14 +183,14 @@ INSTANTIATE_TEST_SUITE_P(
                     l.liste_valeur_abs_cuveX.back() = core::Absorbance::measured(1e308);
                   });
                 },
-                "dépasse 10"},
+                "above 10"},
         BadFile{"ANegativeSpectrumAbsorbance",
                 [] {
                   return brokenLesson([](Lesson& l) {
                     l.liste_absorbances_spectre[0] = core::Absorbance::measured(-0.5);
                   });
                 },
-                "négative"},
+                "below 0"},
         BadFile{"ANaNXConcentration",
                 [] { return brokenLesson([](Lesson& l) { l.valeur_concentration_cuveX = kNaN; }); },
                 "non-finite number in the X concentration"},
@@ -216,6 +216,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"ANegativeTimeStamp",
                 [] { return brokenLesson([](Lesson& l) { l.liste_temps[0] = -10; }); },
                 "negative kinetics time stamp"},
+        // Refused from a workbook, and now from a session file too: one set of rules.
+        BadFile{"KineticsTimesThatDoNotIncrease",
+                [] { return brokenLesson([](Lesson& l) { l.liste_temps[2] = l.liste_temps[1]; }); },
+                "kinetics time stamps that do not increase"},
+        BadFile{"WavelengthsOfNoModel",
+                [] {
+                  return brokenLesson([](Lesson& l) {
+                    l.liste_longueurs_onde.back() = 700;
+                    l.longueur_onde_selection.clear();
+                  });
+                },
+                "wavelengths that no instrument has"},
         BadFile{"AbsurdlyLarge", [] { return std::string(session::kMaxLessonFileBytes + 1, 'O'); },
                 "absurdly large"}),
     [](const testing::TestParamInfo<BadFile>& p) { return std::string(p.param.name); });

@@ -11,32 +11,47 @@ namespace {
 
 using session::Lesson;
 
-TEST(Lesson, ComesBackIntoAFreshStateAsItWasTaken) {
+TEST(Lesson, ComesBackIntoAFreshModelAsItWasTaken) {
   const Lesson lesson = fullLesson();
-  core::AppState state;
-  state.liste_longueurs_onde = lesson.liste_longueurs_onde;
-  state.longueur_onde_selection = lesson.longueur_onde_selection;
-  session::applyLesson(lesson, state, true);
-  Lesson again = session::lessonFromState(state);
-  // What only the widgets know is the caller's.
-  again.saisies = lesson.saisies;
-  again.texte_concentration_cuveX = lesson.texte_concentration_cuveX;
+  core::LessonModel model;
+  ASSERT_TRUE(model.replace(lesson));
+  Lesson again = session::lessonFromState(model);
   again.savedAtMs = lesson.savedAtMs;
   EXPECT_EQ(again, lesson);
-  ASSERT_EQ(state.liste_temps_min.size(), 121u);
-  EXPECT_EQ(state.liste_temps_min[1], 15 / 60.0);
+  ASSERT_EQ(model.liste_temps_min.size(), 121u);
+  EXPECT_EQ(model.liste_temps_min[1], 15 / 60.0);
+}
+
+TEST(Lesson, TakenWhileTheModelIsUnknownItsModelAndSpectrumWaitAndAreKept) {
+  core::LessonModel model;
+  const Lesson lesson = fullLesson();
+  ASSERT_TRUE(model.take(lesson));
+  EXPECT_TRUE(model.liste_absorbances_spectre.empty());
+  EXPECT_TRUE(model.longueur_onde_selection.empty());
+  ASSERT_TRUE(model.waiting());
+  // An end meanwhile keeps what waits.
+  const Lesson kept = session::lessonToKeep(model);
+  EXPECT_EQ(kept.liste_longueurs_onde, lesson.liste_longueurs_onde);
+  EXPECT_EQ(kept.longueur_onde_selection, lesson.longueur_onde_selection);
+  EXPECT_EQ(kept.liste_absorbances_spectre, lesson.liste_absorbances_spectre);
+  const auto known = model.setModel(lesson.liste_longueurs_onde);
+  EXPECT_EQ(known.waited, core::LessonModel::Waited::SameModel);
+  EXPECT_EQ(model.liste_absorbances_spectre, lesson.liste_absorbances_spectre);
+  EXPECT_FALSE(model.waiting());
 }
 
 TEST(Lesson, WithoutItsSpectrumTheRunningModelKeepsItsWavelengthsAndNoSpectrum) {
-  core::AppState state;
-  state.liste_longueurs_onde = {450, 500, 550, 570, 600, 650};
+  core::LessonModel model;
+  (void)model.setModel({450, 500, 550, 570, 600, 650});
   const Lesson lesson = fullLesson();
-  EXPECT_FALSE(session::sameModel(lesson, state.liste_longueurs_onde));
-  session::applyLesson(lesson, state, false);
-  EXPECT_TRUE(state.liste_absorbances_spectre.empty());
-  EXPECT_EQ(state.liste_longueurs_onde.size(), 6u);
-  EXPECT_EQ(state.liste_absorbances.size(), 4u);
-  EXPECT_EQ(state.liste_absorbance_cinetique.size(), 121u);
+  EXPECT_FALSE(session::sameModel(lesson, model.liste_longueurs_onde));
+  ASSERT_TRUE(model.take(lesson));
+  const auto known = model.setModel(model.liste_longueurs_onde);
+  EXPECT_EQ(known.waited, core::LessonModel::Waited::OtherModel);
+  EXPECT_TRUE(model.liste_absorbances_spectre.empty());
+  EXPECT_EQ(model.liste_longueurs_onde.size(), 6u);
+  EXPECT_EQ(model.liste_absorbances.size(), 4u);
+  EXPECT_EQ(model.liste_absorbance_cinetique.size(), 121u);
 }
 
 struct Offer {

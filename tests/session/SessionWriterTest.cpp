@@ -12,6 +12,7 @@
 #include "session/core/LessonFormat.h"
 #include "session/core/SessionWriter.h"
 #include "support/FileBytes.h"
+#include "support/WaitUntil.h"
 
 namespace ocrelis::test {
 namespace {
@@ -31,7 +32,7 @@ TEST(SessionWriter, WritesTheNewestLessonAndCoalescesThoseHandedOverMeanwhile) {
   });
   session::Lesson lesson = fullLesson();
   writer.submit(lesson);
-  while (calls.load() == 0) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(waitUntil([&] { return calls.load() > 0; }));
   for (int i = 0; i < 50; ++i) {
     lesson.liste_temps.push_back(2000 + i);
     lesson.liste_absorbance_cinetique.push_back(core::Absorbance::measured(0.5));
@@ -57,7 +58,7 @@ TEST(SessionWriter, SaysAFailureOnceAndKeepsTrying) {
                                   });
     for (int i = 0; i < 3; ++i) {
       writer.submit(session::Lesson{});
-      while (calls.load() <= i) std::this_thread::sleep_for(1ms);
+      ASSERT_TRUE(waitUntil([&] { return calls.load() > i; }));
     }
     writer.finish();
     EXPECT_EQ(writer.failed(), 3u);
@@ -78,7 +79,7 @@ TEST(SessionWriter, AbandonDropsWhatWaits) {
     return platform::writeFileDurably(p, b, r);
   });
   writer.submit(session::Lesson{});
-  while (calls.load() == 0) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(waitUntil([&] { return calls.load() > 0; }));
   writer.submit(fullLesson());
   std::thread release([&] {
     std::this_thread::sleep_for(20ms);
@@ -107,16 +108,16 @@ TEST(SessionWriter, AnEndOnAHungShareLeavesWithoutTheWriteUnderWay) {
           return false;
         });
     writer.submit(first);
-    while (writer.written() == 0) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(waitUntil([&] { return writer.written() > 0; }));
     writer.submit(session::Lesson{});
-    while (calls->load() < 2) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(waitUntil([&] { return calls->load() >= 2; }));
     EXPECT_FALSE(writer.finishWithin(50ms));
   }  // its destructor does not wait either
   const auto read = session::decodeLesson(fileBytes(target));
   ASSERT_TRUE(read.lesson) << read.reason;
   EXPECT_EQ(*read.lesson, first);
   *hung = false;  // the thread let go ends by itself
-  while (calls->load() < 2) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(waitUntil([&] { return calls->load() >= 2; }));
 }
 
 TEST(SessionWriter, AFailureIsKeptForTheTeacherUntilAWriteSucceeds) {
@@ -132,12 +133,12 @@ TEST(SessionWriter, AFailureIsKeptForTheTeacherUntilAWriteSucceeds) {
   });
   testing::internal::CaptureStderr();
   writer.submit(session::Lesson{});
-  while (writer.failed() == 0) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(waitUntil([&] { return writer.failed() > 0; }));
   EXPECT_TRUE(writer.failing());
   EXPECT_EQ(writer.lastFailure(), "writing the temporary file: No space left on device");
   full = false;
   writer.submit(session::Lesson{});
-  while (writer.written() == 0) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(waitUntil([&] { return writer.written() > 0; }));
   EXPECT_FALSE(writer.failing());
   writer.finish();
   testing::internal::GetCapturedStderr();
@@ -146,7 +147,7 @@ TEST(SessionWriter, AFailureIsKeptForTheTeacherUntilAWriteSucceeds) {
 TEST(SessionWriter, BeatsItsHeartbeatWhileItWaits) {
   std::atomic<int> beats{0};
   session::SessionWriter writer("/nowhere/s.ocrelis", {}, {5ms, [&] { ++beats; }});
-  while (beats.load() < 3) std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(waitUntil([&] { return beats.load() >= 3; }));
   writer.finish();
   SUCCEED();
 }

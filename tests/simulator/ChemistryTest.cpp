@@ -215,7 +215,8 @@ TEST(Photometer, TheDefaultMixtureFadesByFirstOrderOverADefaultKineticRun) {
   const double blank = photometer.trueAttenuation(peak);
   photometer.setContent(CuvetteContent::reactingMixture());
   std::vector<double> a;
-  for (int k = 0; k <= 120; ++k, clock += 10.0) a.push_back(photometer.trueAttenuation(peak) - blank);
+  for (int k = 0; k <= 120; ++k, clock += 10.0)
+    a.push_back(photometer.trueAttenuation(peak) - blank);
   EXPECT_GT(a.front(), 0.8);
   EXPECT_LT(a.front(), 1.5);
   EXPECT_LT(a.back(), 0.15 * a.front());

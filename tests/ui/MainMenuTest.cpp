@@ -67,7 +67,7 @@ TEST_F(MainMenuTest, StandsTheSixButtonsAndCaptionsAtTheirPlaces) {
   menu().activer_btn_menu();
   state().connexion = true;
   state().blanc = true;
-  state().longueur_onde_selection = "415 nm";
+  state().selectWavelength("415 nm");
   menu().activer_btn_menu();
   QWidget* panel = window().menuPanel();
   for (const Row& r : rows) {
@@ -101,7 +101,7 @@ TEST_F(MainMenuTest, EnablesEachButtonByItsOwnRule) {
     menu().desactiver_btn_menu();
     state().connexion = c.connexion;
     state().blanc = c.blanc;
-    state().longueur_onde_selection = c.wavelength;
+    state().selectWavelength(c.wavelength);
     menu().activer_btn_menu();
     EXPECT_EQ(enabledStates(), c.expected)
         << c.connexion << " " << c.blanc << " '" << c.wavelength << "'";
@@ -161,7 +161,7 @@ TEST_F(MainMenuTest, ZeroHelpExplainsAndPreparesTheMediaPanel) {
 TEST_F(MainMenuTest, HelpOfEachButtonSetsItsPictureAndPrompt) {
   state().connexion = true;
   state().blanc = true;
-  state().longueur_onde_selection = "415 nm";
+  state().selectWavelength("415 nm");
   menu().activer_btn_menu();
   struct Case {
     MainMenu::Button b;
@@ -213,7 +213,7 @@ TEST_F(MainMenuTest, WavelengthHelpLeavesAShownSpectrumInPlace) {
 TEST_F(MainMenuTest, SuppressesOneHelpAfterAMeasurement) {
   state().connexion = true;
   state().blanc = true;
-  state().longueur_onde_selection = "415 nm";
+  state().selectWavelength("415 nm");
   menu().activer_btn_menu();
   window().infoBar()->setStatus("Le réglage du zéro est terminé !");
 

@@ -14,6 +14,7 @@
 #include "plot/Figure.h"
 #include "plot/PlotWindow.h"
 #include "support/AppFixture.h"
+#include "support/LessonEdit.h"
 #include "ui/Canvas.h"
 #include "ui/ImageButton.h"
 #include "ui/InfoBar.h"
@@ -311,11 +312,9 @@ TEST(SmallScreens, EnlargedViewsAreScaledDownWholeToFitTheRoomTheScreenLeaves) {
     EXPECT_EQ(app->window()->secondaryWindowRoom(), room);
     core::AppState& state = app->state();
     for (int i = 0; i <= 12; ++i) {
-      state.liste_temps.push_back(10 * i);
-      state.liste_temps_min.push_back(i / 6.0);
-      state.liste_absorbance_cinetique.push_back(core::Absorbance::measured(1.0 - 0.05 * i));
+      state.appendKineticPoint(10 * i, core::Absorbance::measured(1.0 - 0.05 * i));
     }
-    state.duree_totale = 2;
+    test::editLesson(state, [&](core::Lesson& l) { l.duree_totale = 5; });
     QSize figure;
     QTimer::singleShot(50, [&] {
       for (QWidget* w : QApplication::topLevelWidgets()) {

@@ -131,8 +131,8 @@ int main(int argc, char** argv) {
   state.port_serie = std::move(port);
   state.connexion = true;
   state.blanc = true;
-  state.liste_longueurs_onde = {415, 445, 480, 515, 555, 590, 630, 680};
-  state.longueur_onde_selection = "630 nm";
+  (void)state.setModel({415, 445, 480, 515, 555, 590, 630, 680});
+  state.selectWavelength("630 nm");
   app.setLinkLoss([] { std::fprintf(stderr, "kinetics-shots: link loss\n"); });
   app.menu()->activer_btn_menu();
   app.kinetics().setClock(clock);

@@ -27,6 +27,7 @@
 #include "platform/NumericLocale.h"
 #include "plot/Figure.h"
 #include "plot/PlotWindow.h"
+#include "support/LessonEdit.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/MainWindow.h"
 
@@ -68,11 +69,14 @@ void law(app::Application& app, const QDir& out, const QString& name, const std:
   for (int i = 0; i < core::kCuvetteCount; ++i) {
     cal.table().entry(i)->setText(i < static_cast<int>(c.size()) ? QString::number(c[i], 'g', 17)
                                                                  : QString());
-    state.absorbances[i] = i < static_cast<int>(a.size())
-                               ? std::optional<Absorbance>(Absorbance::measured(a[i]))
-                               : std::nullopt;
   }
-  state.valeur_abs_cuveX = Absorbance::measured(ax);
+  test::editLesson(state, [&](core::Lesson& l) {
+    for (std::size_t i = 0; i < l.absorbances.size(); ++i) {
+      l.absorbances[i] =
+          i < a.size() ? std::optional<Absorbance>(Absorbance::measured(a[i])) : std::nullopt;
+    }
+    l.valeur_abs_cuveX = Absorbance::measured(ax);
+  });
   state.afficher_modelisation = false;
   cal.graph().modelisation();
   shootView(out, name, [&] { cal.graph().detacher_graphique_loi(); });
@@ -83,17 +87,17 @@ void kineticsRun(app::Application& app, const QDir& out, const QString& name,
   core::AppState& state = app.state();
   std::mt19937 generator(7);
   std::normal_distribution<double> gauss(0.0, noise);
-  state.liste_temps.clear();
-  state.liste_temps_min.clear();
-  state.liste_absorbance_cinetique.clear();
-  for (int s = 0; s <= minutes * 60; s += 10) {
-    state.liste_temps.push_back(s);
-    state.liste_temps_min.push_back(s / 60.0);
-    const double v = std::round((lawOf(s / 60.0) + gauss(generator)) * 1000.0) / 1000.0;
-    state.liste_absorbance_cinetique.push_back(v < 0.0 ? Absorbance::zeroed()
-                                                       : Absorbance::measured(v));
-  }
-  state.duree_totale = minutes;
+  test::editLesson(state, [&](core::Lesson& l) {
+    l.liste_temps.clear();
+    l.liste_absorbance_cinetique.clear();
+    for (int s = 0; s <= minutes * 60; s += 10) {
+      l.liste_temps.push_back(s);
+      const double v = std::round((lawOf(s / 60.0) + gauss(generator)) * 1000.0) / 1000.0;
+      l.liste_absorbance_cinetique.push_back(v < 0.0 ? Absorbance::zeroed()
+                                                     : Absorbance::measured(v));
+    }
+    l.duree_totale = minutes;
+  });
   shootView(out, name, [&] { app.kinetics().graph().detacher_graphique_cinetique(); });
 }
 
@@ -129,23 +133,23 @@ int main(int argc, char** argv) {
     return 1;
   }
   core::AppState& state = app.state();
-  state.liste_longueurs_onde = {415, 445, 480, 515, 555, 590, 630, 680};
   state.image_spectre_fond = "images/spectre_fond.png";
-  state.longueur_onde_selection = "590 nm";
-  state.liste_absorbances_spectre = {Absorbance::measured(0.12), Absorbance::measured(0.08),
-                                     Absorbance::measured(0.06), Absorbance::measured(0.09),
-                                     Absorbance::measured(0.31), Absorbance::measured(0.78),
-                                     Absorbance::measured(0.45), Absorbance::measured(0.05)};
+  (void)state.setModel({415, 445, 480, 515, 555, 590, 630, 680});
+  state.selectWavelength("590 nm");
+  state.measureSpectrum({Absorbance::measured(0.12), Absorbance::measured(0.08),
+                         Absorbance::measured(0.06), Absorbance::measured(0.09),
+                         Absorbance::measured(0.31), Absorbance::measured(0.78),
+                         Absorbance::measured(0.45), Absorbance::measured(0.05)});
   app.spectrum().afficher_spectre();
   shootView(out, QStringLiteral("spectrum_enlarged"),
             [&] { app.spectrumTools().detacher_graphique_spectre_normal(); });
 
-  state.unite = "mol/L";
+  state.selectUnit("mol/L");
   const std::vector<double> c{1e-6, 2e-6, 4e-6, 6e-6, 8e-6};
   const std::vector<double> a{0.100, 0.199, 0.397, 0.592, 0.785};
   law(app, out, QStringLiteral("law_worked_example"), c, a, 0.524);
   law(app, out, QStringLiteral("law_extrapolated"), c, a, 0.9);
-  state.unite = "mg/L";
+  state.selectUnit("mg/L");
   law(app, out, QStringLiteral("law_intercept"), {1, 2, 3, 4, 5}, {0.15, 0.25, 0.35, 0.45, 0.55},
       0.3);
   law(app, out, QStringLiteral("law_same_concentration"), {2, 2, 2}, {0.5, 0.51, 0.49}, 0.3);

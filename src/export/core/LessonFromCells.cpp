@@ -4,12 +4,12 @@
 #include <cmath>
 #include <optional>
 
-#include "core/LessonBounds.h"
+#include "core/LessonRules.h"
+#include "core/ModelWavelengths.h"
 #include "export/core/CommaNumbers.h"
 #include "export/core/LessonSheet.h"
 #include "export/core/VisibleSheets.h"
 #include "export/core/WorkbookLayout.h"
-#include "instrument/InstrumentModel.h"
 
 namespace ocrelis::export_ {
 
@@ -49,64 +49,14 @@ std::vector<Absorbance> kept(const std::vector<double>& visible,
 
 std::vector<Absorbance> measured(const std::vector<double>& values) { return kept(values, {}); }
 
-const std::vector<int>& modelWavelengths(char byte) {
-  static const std::vector<int> a = instrument::modelForByte('A')->wavelengths;
-  static const std::vector<int> b = instrument::modelForByte('B')->wavelengths;
-  return byte == 'A' ? a : b;
-}
-
-bool knownModel(const std::vector<int>& nm) {
-  return nm == modelWavelengths('A') || nm == modelWavelengths('B');
-}
-
 bool isLabelOf(const std::string& label, const std::vector<int>& nm) {
   return std::any_of(nm.begin(), nm.end(),
                      [&](int v) { return label == std::to_string(v) + " nm"; });
 }
 
-// A value of a kinetics spin box: first, first + 5, ..., 60.
-bool spinValue(int v, int first) { return v >= first && v <= 60 && v % 5 == 0; }
-bool spinText(const std::string& text, int first) {
-  for (int v = first; v <= 60; v += 5) {
-    if (text == std::to_string(v)) return true;
-  }
-  return false;
-}
-
-void check(bool ok, const char* reason) {
-  if (!ok) throw Unreadable{reason};
-}
-
-// What the screens and the exports rely on in a lesson.
+// What the screens and the exports rely on in a lesson: the rules of every lesson.
 void checkLesson(const LessonRecord& l) {
-  const auto& nm = l.liste_longueurs_onde;
-  check(nm.empty() || knownModel(nm), "les longueurs d'onde ne sont celles d'aucun instrument");
-  check(l.longueur_onde_selection.empty() || isLabelOf(l.longueur_onde_selection, nm),
-        "la longueur d'onde choisie n'est pas une de celles de l'instrument");
-  check(l.liste_absorbances_spectre.empty() || l.liste_absorbances_spectre.size() == nm.size(),
-        "le spectre n'a pas une absorbance par longueur d'onde");
-  check(std::find(core::liste_unite.begin(), core::liste_unite.end(), l.unite) !=
-            core::liste_unite.end(),
-        "son unité de concentration n'est pas une de celles d'Ocrelis");
-  check(l.liste_concentrations.size() == l.liste_absorbances.size(),
-        "les concentrations et les absorbances des couples ne sont pas en même nombre");
-  check(l.liste_concentrations.size() <= static_cast<std::size_t>(core::kCuvetteCount),
-        "il contient plus de 7 étalons");
-  check(l.liste_valeur_abs_cuveX.size() == l.liste_valeur_concentration_cuveX.size(),
-        "l'historique de X n'a pas autant de concentrations que d'absorbances");
-  check(l.liste_temps.size() == l.liste_absorbance_cinetique.size(),
-        "les temps et les absorbances de la cinétique ne sont pas en même nombre");
-  check(std::adjacent_find(l.liste_temps.begin(), l.liste_temps.end(), std::greater_equal<int>()) ==
-                l.liste_temps.end() &&
-            (l.liste_temps.empty() || l.liste_temps.front() >= 0),
-        "les temps de la cinétique ne croissent pas");
-  check(spinText(l.delai_saisie, 0) && spinText(l.intervalle_saisie, 5) &&
-            spinText(l.duree_totale_saisie, 5) && (!l.delai || spinValue(*l.delai, 0)) &&
-            (!l.intervalle || spinValue(*l.intervalle, 5)) &&
-            (!l.duree_totale || spinValue(*l.duree_totale, 5)),
-        "un réglage de la cinétique n'est pas une valeur de son compteur");
-  const std::string bounds = core::physicalBoundsBroken(l);
-  if (!bounds.empty()) throw Unreadable{bounds};
+  if (const auto rule = core::brokenRule(l)) throw Unreadable{core::ruleReasonFr(*rule)};
 }
 
 // The run's settings as its nominal times show them (d, d + I, d + 2I, ...): the delay and
@@ -118,10 +68,10 @@ void settingsFromTimes(LessonRecord& l) {
   l.duree_totale.reset();
   if (l.liste_temps.empty()) return;
   const std::vector<int>& t = l.liste_temps;
-  if (spinValue(t.front(), 0)) l.delai = t.front();
+  if (core::isSettingValue(t.front(), 0)) l.delai = t.front();
   if (t.size() >= 2) {
     const int step = t[1] - t[0];
-    bool regular = spinValue(step, 5);
+    bool regular = core::isSettingValue(step, 5);
     for (std::size_t i = 2; regular && i < t.size(); ++i) regular = t[i] - t[i - 1] == step;
     if (regular) l.intervalle = step;
   }
@@ -205,7 +155,8 @@ Visible readVisible(const WorkbookCells& cells) {
   if (const SheetCells* s = cells.sheet(kSpectrumSheetName)) v.spectrum = readVisibleSpectrum(*s);
   if (const SheetCells* s = cells.sheet(kLawSheetName)) v.law = readVisibleLaw(*s);
   if (const SheetCells* s = cells.sheet(kKineticsSheetName)) v.kinetics = readVisibleKinetics(*s);
-  if (v.spectrum && !v.spectrum->wavelengths.empty() && !knownModel(v.spectrum->wavelengths))
+  if (v.spectrum && !v.spectrum->wavelengths.empty() &&
+      !core::isModelWavelengths(v.spectrum->wavelengths))
     throw Unreadable{"les longueurs d'onde du spectre ne sont celles d'aucun instrument"};
   return v;
 }

@@ -10,15 +10,8 @@ using LessonRecord = session::Lesson;
 using XConcentrationText = session::XConcentrationText;
 
 // The lesson the state holds now; the entry texts and the X text form are the caller's.
-inline LessonRecord lessonRecordFromState(const core::AppState& state) {
+inline LessonRecord lessonRecordFromState(const core::LessonModel& state) {
   return session::lessonFromState(state);
-}
-
-// Puts the lesson's data into the state, its wavelengths and selected wavelength included.
-inline void applyLessonRecord(const LessonRecord& lesson, core::AppState& state) {
-  state.liste_longueurs_onde = lesson.liste_longueurs_onde;
-  state.longueur_onde_selection = lesson.longueur_onde_selection;
-  session::applyLesson(lesson, state, true);
 }
 
 }  // namespace ocrelis::export_

@@ -13,6 +13,7 @@
 
 #include "export/core/WorkbookWriter.h"
 #include "platform/DurableFile.h"
+#include "platform/PathText.h"
 
 namespace ocrelis::export_ {
 
@@ -104,7 +105,7 @@ std::filesystem::path temporaryPathNextTo(const std::filesystem::path& target, Q
     const std::filesystem::path candidate =
         folder / (".~" + target.filename().string() + "." + random + ".tmp");
     // NewOnly claims the name (O_EXCL) with the usual permissions, which the renamed file keeps.
-    QFile file(QString::fromStdString(candidate.string()));
+    QFile file(platform::fromPath(candidate));
     if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return candidate;
     if (file.exists()) continue;
     *error = file.errorString();

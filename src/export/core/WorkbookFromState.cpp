@@ -6,7 +6,7 @@
 
 namespace ocrelis::export_ {
 
-WorkbookContent workbookFromState(const core::AppState& state, bool rescue) {
+WorkbookContent workbookFromState(const core::Lesson& state, bool rescue) {
   WorkbookContent content;
   content.wavelengthLabel = state.longueur_onde_selection;
   if (!state.liste_absorbances_spectre.empty()) {
@@ -30,15 +30,18 @@ WorkbookContent workbookFromState(const core::AppState& state, bool rescue) {
     content.law = std::move(law);
   }
   if (!state.liste_absorbance_cinetique.empty()) {
-    content.kinetics = KineticsSheet{
-        state.liste_temps, state.liste_absorbance_cinetique,
-        kinetics::kineticsModel(state.liste_temps_min, state.liste_absorbance_cinetique)};
+    std::vector<double> minutes;
+    for (int seconds : state.liste_temps) minutes.push_back(seconds / 60.0);
+    content.kinetics =
+        KineticsSheet{state.liste_temps, state.liste_absorbance_cinetique,
+                      kinetics::kineticsModel(minutes, state.liste_absorbance_cinetique)};
   }
   return content;
 }
 
-LessonRecord lessonOfState(const core::AppState& state) {
-  LessonRecord lesson = lessonRecordFromState(state);
+LessonRecord lessonOfState(const core::Lesson& state) {
+  LessonRecord lesson;
+  static_cast<core::Lesson&>(lesson) = state;
   // Without the widgets' texts the entries read as their concentrations.
   for (std::size_t i = 0; i < lesson.saisies.size(); ++i) {
     if (const auto& c = state.concentrations[i]) lesson.saisies[i] = core::plainNumberText(*c);
@@ -47,14 +50,12 @@ LessonRecord lessonOfState(const core::AppState& state) {
 }
 
 WorkbookContent workbookFromLesson(const LessonRecord& lesson) {
-  core::AppState state;
-  applyLessonRecord(lesson, state);
-  WorkbookContent content = workbookFromState(state);
+  WorkbookContent content = workbookFromState(lesson);
   content.lesson = lesson;
   return content;
 }
 
-bool hasMeasurements(const core::AppState& state) {
+bool hasMeasurements(const core::Lesson& state) {
   return !state.liste_absorbances_spectre.empty() || !state.liste_absorbances.empty() ||
          !state.liste_valeur_abs_cuveX.empty() || !state.liste_absorbance_cinetique.empty();
 }

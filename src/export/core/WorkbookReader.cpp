@@ -8,6 +8,7 @@
 #include "export/core/LessonFromCells.h"
 #include "export/core/WorkbookCells.h"
 #include "export/core/WorkbookPackage.h"
+#include "platform/PathText.h"
 
 namespace ocrelis::export_ {
 
@@ -44,7 +45,7 @@ WorkbookOpened readLessonWorkbook(std::string_view bytes, const std::string& fil
 
 WorkbookOpened openLessonWorkbook(const std::filesystem::path& path,
                                   const std::atomic<bool>* cancel) {
-  const QString name = QString::fromStdString(path.string());
+  const QString name = platform::fromPath(path);
   const std::string shown = path.string();
   // Checked before opening: opening a FIFO would wait for a writer.
   const QFileInfo info(name);

@@ -7,6 +7,7 @@
 #include "instrument/Instrument.h"
 #include "kinetics/core/Clock.h"
 #include "kinetics/core/TimeTexts.h"
+#include "platform/FailureLog.h"
 
 namespace ocrelis::kinetics {
 
@@ -18,9 +19,18 @@ constexpr double kPastTheSecond = 1e-6;
 constexpr double kReadingSlack = 1e-9;
 }  // namespace
 
-KineticRun::KineticRun(core::AppState& state, platform::InstrumentPort& port, Clock& clock,
-                       RunEvents& events, const std::atomic<bool>& abandoned)
-    : m_state(state), m_port(port), m_clock(clock), m_events(events), m_abandoned(abandoned) {}
+KineticRun::KineticRun(Settings settings, core::AppState& state, platform::InstrumentPort& port,
+                       Clock& clock, RunEvents& events, const std::atomic<bool>& abandoned)
+    : m_settings(settings),
+      m_state(state),
+      m_port(port),
+      m_clock(clock),
+      m_events(events),
+      m_abandoned(abandoned) {}
+
+KineticRun::Settings KineticRun::settingsOf(const core::AppState& state) {
+  return {state.delai.value_or(0), state.intervalle.value_or(10), state.duree_totale.value_or(20)};
+}
 
 bool KineticRun::stopped() const { return m_state.stop_cinetique.load() || m_abandoned.load(); }
 
@@ -33,9 +43,9 @@ void KineticRun::show(const std::string& text) {
 
 void KineticRun::acquisition_cinetique() {
   core::AppState& s = m_state;
-  const int d = s.delai.value_or(0);
-  const int interval = s.intervalle.value_or(10);
-  const int duration = s.duree_totale.value_or(20);
+  const int d = m_settings.delai;
+  const int interval = m_settings.intervalle;
+  const int duration = m_settings.dureeTotale;
   std::string lastText = kZeroTimerText;
 
   // Countdown.
@@ -84,20 +94,21 @@ bool KineticRun::mesures_cinetique() {
   show(kMeasuringText);
   instrument::ExchangeError error;
   const auto reading = instrument::Instrument(m_port).absorbance(&error);
-  if (!reading) return fail(error.status == platform::PortStatus::Interrupted);
+  if (!reading) return fail(error);
   if (m_abandoned.load()) return false;
 
-  const int stamp = *s.temps + s.delai.value_or(0);
+  const int stamp = *s.temps + m_settings.delai;
   m_events.point(core::absorbanceFromReading(*reading), stamp, stamp / 60.0);
-  s.temps = *s.temps + s.intervalle.value_or(10);
+  s.temps = *s.temps + m_settings.intervalle;
   s.mesure_en_cours = false;
   m_events.redraw();
   return true;
 }
 
-bool KineticRun::fail(bool interrupted) {
+bool KineticRun::fail(const instrument::ExchangeError& error) {
   // An interrupted port is the application end releasing the wait: no warning then.
-  if (interrupted || m_abandoned.load()) return false;
+  if (error.status == platform::PortStatus::Interrupted || m_abandoned.load()) return false;
+  platform::logFailure("the link with the instrument is lost during a kinetic run", error.message);
   m_state.stop_cinetique = true;
   m_events.linkLost();
   return false;

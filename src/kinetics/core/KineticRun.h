@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Absorbance.h"
+#include "instrument/Protocol.h"
 
 namespace ocrelis::core {
 struct AppState;
@@ -35,9 +36,9 @@ class RunEvents {
 // One kinetic run (acquisition_cinetique): the countdown of the delay, then a measurement
 // every interval until the duration is covered or the stop request is set.
 //
-// It reads delai, intervalle, duree_totale and stop_cinetique of the kinetics state, measures
-// on the port it is given, and writes only the run's own fields (temps, mesure_en_cours),
-// which nothing else reads while it runs. The points go out through RunEvents: the GUI thread
+// It takes the run's settings by value, reads the atomic stop_cinetique, measures on the port
+// it is given, and writes only the run's own fields (temps, mesure_en_cours), which nothing
+// else reads while it runs. The points go out through RunEvents: the GUI thread
 // appends them, so the three sequences are written by one thread.
 //
 // The run sleeps on the clock between tests instead of polling it: it wakes at the next whole
@@ -45,9 +46,21 @@ class RunEvents {
 // Clock::wake() (Stop, application end).
 class KineticRun {
  public:
+  // The settings of the last Start, taken by value on the GUI thread before the run begins.
+  struct Settings {
+    int delai = 0;
+    int intervalle = 10;
+    int dureeTotale = 20;
+  };
+  static Settings settingsOf(const core::AppState& state);
+
   // `abandoned` is the application end: no further measurement and no further event.
+  KineticRun(Settings settings, core::AppState& state, platform::InstrumentPort& port, Clock& clock,
+             RunEvents& events, const std::atomic<bool>& abandoned);
+  // The same with the state's settings, read on the calling thread.
   KineticRun(core::AppState& state, platform::InstrumentPort& port, Clock& clock, RunEvents& events,
-             const std::atomic<bool>& abandoned);
+             const std::atomic<bool>& abandoned)
+      : KineticRun(settingsOf(state), state, port, clock, events, abandoned) {}
 
   // The worker body; returns when the run has ended.
   void acquisition_cinetique();
@@ -57,8 +70,9 @@ class KineticRun {
   bool mesures_cinetique();
   bool stopped() const;
   void show(const std::string& text);
-  bool fail(bool interrupted);
+  bool fail(const instrument::ExchangeError& error);
 
+  const Settings m_settings;
   core::AppState& m_state;
   platform::InstrumentPort& m_port;
   Clock& m_clock;

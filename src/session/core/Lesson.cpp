@@ -5,20 +5,16 @@
 
 namespace ocrelis::session {
 
-Lesson lessonFromState(const core::AppState& state) {
+Lesson lessonFromState(const core::LessonModel& model) {
   Lesson l;
-  static_cast<core::Lesson&>(l) = state.lesson();
+  static_cast<core::Lesson&>(l) = model.lesson();
   return l;
 }
 
-void applyLesson(const Lesson& l, core::AppState& state, bool withSpectrum) {
-  core::Lesson taken = l;
-  taken.liste_longueurs_onde = state.liste_longueurs_onde;
-  taken.longueur_onde_selection = state.longueur_onde_selection;
-  if (!withSpectrum) taken.liste_absorbances_spectre = state.liste_absorbances_spectre;
-  state.lesson() = std::move(taken);
-  state.liste_temps_min.clear();
-  for (int seconds : state.liste_temps) state.liste_temps_min.push_back(seconds / 60.0);
+Lesson lessonToKeep(const core::LessonModel& model) {
+  Lesson l;
+  static_cast<core::Lesson&>(l) = model.lessonToKeep();
+  return l;
 }
 
 bool sameModel(const Lesson& lesson, const std::vector<int>& wavelengths) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/AppState.h"
+#include "core/LessonModel.h"
 
 namespace ocrelis::session {
 
@@ -17,12 +17,11 @@ struct Lesson : core::Lesson {
   friend bool operator==(const Lesson&, const Lesson&) = default;
 };
 
-// The lesson the state holds now (savedAtMs is the caller's).
-Lesson lessonFromState(const core::AppState& state);
-
-// Puts the lesson's data into the state. The wavelengths and the selected wavelength are the
-// running instrument's and stay as they are; the spectrum is taken only when `withSpectrum`.
-void applyLesson(const Lesson& lesson, core::AppState& state, bool withSpectrum);
+// The lesson the model holds now (savedAtMs is the caller's).
+Lesson lessonFromState(const core::LessonModel& model);
+// The lesson to keep in a file: with what waits for the instrument's model (savedAtMs is the
+// caller's).
+Lesson lessonToKeep(const core::LessonModel& model);
 
 // The same instrument model: the same wavelengths.
 bool sameModel(const Lesson& lesson, const std::vector<int>& wavelengths);

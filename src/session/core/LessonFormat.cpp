@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "core/LessonBounds.h"
+#include "core/LessonRules.h"
 
 namespace ocrelis::session {
 
@@ -230,56 +230,10 @@ Lesson readPayload(In& in) {
   return l;
 }
 
-// A setting is one value of its spin box: first, first + 5, ..., 60.
-bool settingValue(int v, int first) { return v >= first && v <= 60 && v % 5 == 0; }
-bool settingText(const std::string& text, int first) {
-  for (int v = first; v <= 60; v += 5) {
-    if (text == std::to_string(v)) return true;
-  }
-  return false;
-}
-
-// The invariants of the state that a lesson must keep; the first broken one, or "".
+// The rules of every lesson, and the date of this file's.
 std::string brokenInvariant(const Lesson& l) {
   if (l.savedAtMs < 0) return "a date before 1970";
-  const auto& nm = l.liste_longueurs_onde;
-  if (std::any_of(nm.begin(), nm.end(), [](int v) { return v < 100 || v > 2000; }) ||
-      std::adjacent_find(nm.begin(), nm.end(), std::greater_equal<int>()) != nm.end()) {
-    return "wavelengths that no instrument has";
-  }
-  if (!l.longueur_onde_selection.empty() && std::none_of(nm.begin(), nm.end(), [&](int v) {
-        return l.longueur_onde_selection == std::to_string(v) + " nm";
-      })) {
-    return "a selected wavelength that is not one of the instrument's";
-  }
-  if (!l.liste_absorbances_spectre.empty() && l.liste_absorbances_spectre.size() != nm.size()) {
-    return "a spectrum of another length than the wavelengths";
-  }
-  if (std::find(core::liste_unite.begin(), core::liste_unite.end(), l.unite) ==
-      core::liste_unite.end()) {
-    return "an unknown unit";
-  }
-  if (l.liste_concentrations.size() != l.liste_absorbances.size()) {
-    return "calibration pairs of unequal lengths";
-  }
-  if (l.liste_valeur_abs_cuveX.size() != l.liste_valeur_concentration_cuveX.size()) {
-    return "an X history of unequal lengths";
-  }
-  if (!settingText(l.delai_saisie, 0) || !settingText(l.intervalle_saisie, 5) ||
-      !settingText(l.duree_totale_saisie, 5)) {
-    return "a kinetics setting that its spin box does not offer";
-  }
-  if ((l.delai && !settingValue(*l.delai, 0)) ||
-      (l.intervalle && !settingValue(*l.intervalle, 5)) ||
-      (l.duree_totale && !settingValue(*l.duree_totale, 5))) {
-    return "a kinetics setting out of its range";
-  }
-  if (l.liste_temps.size() != l.liste_absorbance_cinetique.size()) {
-    return "kinetics sequences of unequal lengths";
-  }
-  if (std::any_of(l.liste_temps.begin(), l.liste_temps.end(), [](int s) { return s < 0; })) {
-    return "a negative kinetics time stamp";
-  }
+  if (const auto rule = core::brokenRule(l)) return core::ruleReason(*rule);
   return {};
 }
 
@@ -352,8 +306,6 @@ LessonRead decodeLesson(std::string_view bytes) {
     Lesson lesson = readPayload(in);
     if (!in.atEnd()) throw Refused("bytes left after the lesson");
     if (std::string broken = brokenInvariant(lesson); !broken.empty()) throw Refused(broken);
-    if (std::string broken = core::physicalBoundsBroken(lesson); !broken.empty())
-      throw Refused(broken);
     r.lesson = std::move(lesson);
   } catch (const Refused& e) {
     r.reason = e.what();

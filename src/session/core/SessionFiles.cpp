@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/DurableFile.h"
+#include "platform/PathText.h"
 #include "platform/ProcessAlive.h"
 #include "platform/RegularFile.h"
 
@@ -30,7 +31,7 @@ constexpr qint64 kMaxLockBytes = 4096;
 QString lockPath(const QString& file) { return file + kLockSuffix; }
 
 QString temporaryOf(const QString& file) {
-  return QString::fromStdString(platform::temporaryPathFor(file.toStdString()).string());
+  return platform::fromPath(platform::temporaryPathFor(platform::toPath(file)));
 }
 
 QByteArray lockLines(const LockHolder& holder) {
@@ -41,7 +42,7 @@ QByteArray lockLines(const LockHolder& holder) {
 std::optional<LockHolder> readHolder(const QString& lock) {
   // Swapped for a link or a FIFO between a look and a read, a check then an open would follow
   // it: one read that takes regular files only.
-  const auto bytes = platform::readRegularFile(std::filesystem::path(lock.toStdString()),
+  const auto bytes = platform::readRegularFile(platform::toPath(lock),
                                                static_cast<std::size_t>(kMaxLockBytes), nullptr);
   if (!bytes) return std::nullopt;
   const QList<QByteArray> lines = QByteArray::fromStdString(*bytes).split('\n');
@@ -243,7 +244,7 @@ QStringList SessionFiles::adoptInterrupted() {
     if (!isSessionFileName(info.fileName()) || file == own || m_adopted.count(file) != 0) {
       continue;
     }
-    if (!platform::isRegularFile(std::filesystem::path(file.toStdString()))) {
+    if (!platform::isRegularFile(platform::toPath(file))) {
       std::cerr << "ocrelis: " << file.toStdString()
                 << " is named like a session file but is not a regular file (a link, a folder "
                    "or a device): left alone.\n";
