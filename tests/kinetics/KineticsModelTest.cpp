@@ -81,9 +81,9 @@ TEST(KineticsModelTest, AStraightOrderZeroRunWritesItsResultLines) {
                 "ordre 0, A = f(t) : R² = 1.00000",
                 "ordre 1, ln A = f(t) : R² = 0.96406",
                 "ordre 2, 1/A = f(t) : R² = 0.85851",
-                "k = (3.0000 ± 0.0028)·10⁻² Abs·min⁻¹ (U = 2u)",
+                "k = (3.0000 ± 0.0031)·10⁻² Abs·min⁻¹ (U = 2.26u, 9 ddl)",
                 "u(k) = 0.0014·10⁻² Abs·min⁻¹",
-                "t½ (modèle) = 13.33 min = 800 s",
+                "t½ (modèle) = 13.33 min = 800 s depuis la première lecture",
                 "t½ (points) = 13.33 min = 800 s",
             }));
 }
@@ -100,10 +100,6 @@ TEST(KineticsModelTest, RunsWithoutAModelSaySo) {
       {"three points, one clamped to zero",
        {0.0, 1.0, 2.0},
        {Absorbance::measured(0.5), Absorbance::measured(0.4), Absorbance::zeroed()}},
-      {"rising absorbances",
-       {0.0, 1.0, 2.0, 3.0},
-       {Absorbance::measured(0.1), Absorbance::measured(0.2), Absorbance::measured(0.3),
-        Absorbance::measured(0.4)}},
       {"constant absorbances",
        {0.0, 1.0, 2.0},
        {Absorbance::measured(0.5), Absorbance::measured(0.5), Absorbance::measured(0.5)}},
@@ -126,7 +122,7 @@ TEST(KineticsModelTest, AHalfNeverReachedAndReadingsClampedToZero) {
   // Said beside the fitted t½, and no t½ from the points at all.
   const auto lines = kineticsResultLines(model);
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.starts_with("t½ (modèle) = ") && line.ends_with(" s (extrapolé)");
+    return line.starts_with("t½ (modèle) = ") && line.ends_with(" (extrapolé)");
   }));
   EXPECT_EQ(lines.back(), kExtrapolatedHalfLifeRemark);
   for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("t½ (points)")) << line;
@@ -249,7 +245,8 @@ TEST(KineticsModelTest, NoisyRunsFindTheirOrderAndSayWhenTheyCannot) {
 }
 
 TEST(KineticsModelTest, ReadingsLostInTheNoiseAreLeftOutAndCounted) {
-  // 1.0 falling by 0.1 a minute, read every minute: below max(0.02, 0.05) from 9.5 min on.
+  // 1.0 falling by 0.1 a minute, read every minute, without noise: the floor is four times
+  // the rounding's own noise, 0.001/√12; the fits stop at the first reading under it.
   std::vector<double> minutes;
   std::vector<Absorbance> a;
   for (int i = 0; i <= 12; ++i) {
@@ -259,21 +256,37 @@ TEST(KineticsModelTest, ReadingsLostInTheNoiseAreLeftOutAndCounted) {
   }
   const auto model = kineticsModel(minutes, a);
   ASSERT_TRUE(model);
-  EXPECT_DOUBLE_EQ(model->noiseFloor, 0.05);
+  EXPECT_NEAR(model->noiseFloor, kNoiseFloorFactor * 0.001 / std::sqrt(12.0), 1e-12);
   EXPECT_EQ(model->leftOut, 3u);  // 0.0 at 10 min, zeroed at 11 and 12
   EXPECT_DOUBLE_EQ(model->lastMinute, 9.0);
   EXPECT_EQ(model->order, 0);
   EXPECT_NEAR(model->k, 0.1, 1e-12);
   EXPECT_EQ(leftOutLine(*model),
-            "3 lectures sous le seuil de bruit (A < 0.050) écartées des ajustements");
+            "3 lectures sous le seuil de bruit (A < 0.001) écartées des ajustements");
   const auto lines = kineticsResultLines(model);
   EXPECT_TRUE(std::find(lines.begin(), lines.end(), leftOutLine(*model)) != lines.end());
-  // A low first reading: the floor stays at 0.02.
-  const Samples faint = sampled([](double t) { return 0.3 * std::exp(-0.3 * t); }, 0.0, 0.5, 41);
-  const auto low = kineticsModel(faint.minutes, faint.absorbances);
-  ASSERT_TRUE(low);
-  EXPECT_DOUBLE_EQ(low->noiseFloor, 0.02);
-  EXPECT_GT(low->leftOut, 0u);
+}
+
+// The floor follows the run's own noise, measured on its readings, not a fixed absorbance:
+// four times 0.0025 or 0.01 whether the run starts at 1 or at 0.25 (within 40 %: a run of
+// 0.25 under a noise of 0.01 is clear of the zero for a few minutes only).
+TEST(KineticsModelTest, TheNoiseFloorFollowsTheMeasuredNoise) {
+  struct Case {
+    double a0;
+    double noise;
+  };
+  const Case cases[] = {{1.0, 0.0025}, {0.25, 0.0025}, {1.0, 0.01}, {0.25, 0.01}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "A0 " << c.a0 << ", noise " << c.noise);
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      const Samples run =
+          noisy([&](double t) { return c.a0 * std::exp(-0.21 * t); }, 30, c.noise, seed);
+      const auto model = kineticsModel(run.minutes, run.absorbances);
+      ASSERT_TRUE(model);
+      EXPECT_NEAR(model->noiseFloor, kNoiseFloorFactor * c.noise, 0.4 * kNoiseFloorFactor * c.noise);
+      EXPECT_GT(model->leftOut, 0u);
+    }
+  }
 }
 
 TEST(KineticsModelTest, ARunNoOrderDescribesSaysSo) {

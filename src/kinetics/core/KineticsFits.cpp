@@ -136,19 +136,33 @@ std::optional<OrderFit> fitOrder(int order, bool withFinal, Direction direction,
   return r;
 }
 
-double readingNoise(const std::vector<double>& as) {
-  std::vector<double> d;
-  for (std::size_t i = 1; i + 1 < as.size(); ++i)
-    d.push_back(std::fabs(as[i + 1] - 2.0 * as[i] + as[i - 1]));
-  double sigma = 0.0;
-  if (!d.empty()) {
-    const auto middle = d.begin() + static_cast<std::ptrdiff_t>(d.size() / 2);
-    std::nth_element(d.begin(), middle, d.end());
-    // A second difference of white noise has variance 6σ²; 1.4826 turns a median of absolute
-    // values into a standard deviation.
-    sigma = 1.4826 * *middle / std::sqrt(6.0);
+namespace {
+
+// The mean absolute second difference over the triplets of readings all above `above`: a
+// median would move by whole thousandths, the readings' step. Of white noise, a second
+// difference has variance 6σ², and the mean of its absolute value is σ·√6·√(2/π).
+double secondDifferenceNoise(const std::vector<double>& as, double above) {
+  double sum = 0.0;
+  std::size_t count = 0;
+  for (std::size_t i = 1; i + 1 < as.size(); ++i) {
+    if (!(std::min({as[i - 1], as[i], as[i + 1]}) >= above)) continue;
+    sum += std::fabs(as[i + 1] - 2.0 * as[i] + as[i - 1]);
+    ++count;
   }
+  const double sigma = count > 0 ? sum / static_cast<double>(count) /
+                                       std::sqrt(6.0 * 2.0 / 3.141592653589793)
+                                 : 0.0;
   return std::sqrt(sigma * sigma + kResolutionVariance);
+}
+
+}  // namespace
+
+double readingNoise(const std::vector<double>& as, double floorFactor) {
+  // Near zero the negative readings were replaced by zero and the rest are cut on one side:
+  // their spread is too small. A first estimate finds where the readings stand clear of it.
+  const double first = secondDifferenceNoise(as, -std::numeric_limits<double>::infinity());
+  const double clear = secondDifferenceNoise(as, floorFactor * first);
+  return std::max(first, clear);
 }
 
 }  // namespace ocrelis::kinetics

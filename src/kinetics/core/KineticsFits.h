@@ -36,8 +36,9 @@ struct OrderFit {
 std::optional<OrderFit> fitOrder(int order, bool withFinal, Direction direction,
                                  const std::vector<double>& ts, const std::vector<double>& as);
 
-// The readings' noise from their second differences (robust to a smooth trend), with the
-// rounding of the display to 0.001 under it.
-double readingNoise(const std::vector<double>& as);
+// The readings' noise from their second differences (blind to a smooth trend), with the
+// rounding of the display to 0.001 under it; measured where the readings stand above
+// floorFactor times a first estimate, clear of the zero that cuts them.
+double readingNoise(const std::vector<double>& as, double floorFactor);
 
 }  // namespace ocrelis::kinetics

@@ -110,7 +110,7 @@ std::optional<KineticsModel> kineticsModel(const std::vector<double>& minutes,
 
   KineticsModel model;
   model.rising = direction == Direction::Rising;
-  model.noise = readingNoise(allA);
+  model.noise = readingNoise(allA, kNoiseFloorFactor);
   model.noiseFloor = kNoiseFloorFactor * model.noise;
   // The usable readings: a falling run's end at its first reading under the floor (chosen by
   // time, so the noise of the kept ones is not cut on one side); a rising run leaves out its
