@@ -22,8 +22,10 @@ std::size_t distinct(std::vector<double> values) {
   return static_cast<std::size_t>(std::unique(values.begin(), values.end()) - values.begin());
 }
 
-// Least squares of A on the regressors g(C) (one or two, no constant): the coefficients, the
-// inverse normal matrix, and each point's residual and leverage.
+// Least squares of A on the first `terms` regressors of C, C² and 1: the coefficients, the
+// inverse normal matrix, and each point's residual and leverage. Concentrations are scaled to
+// the largest for the solution (C² of 10⁻⁶ mol/L beside 1 would look singular), and the
+// coefficients scaled back.
 struct OriginFit {
   core::FitParameters coefficients{};
   std::array<core::FitParameters, core::kMaxFitParameters> inverse{};
@@ -36,7 +38,13 @@ std::optional<OriginFit> originFit(const std::vector<double>& cs, const std::vec
                                    std::size_t terms, std::size_t skip = SIZE_MAX) {
   std::array<core::FitParameters, core::kMaxFitParameters> normal{};
   core::FitParameters rhs{};
-  const auto regressors = [&](double c) { return core::FitParameters{c, c * c, 0.0}; };
+  double scale = 0.0;
+  for (double c : cs) scale = std::max(scale, std::abs(c));
+  if (!(scale > 0.0)) return std::nullopt;
+  const auto regressors = [&](double c) {
+    const double x = c / scale;
+    return core::FitParameters{x, x * x, 1.0};
+  };
   for (std::size_t i = 0; i < cs.size(); ++i) {
     if (i == skip) continue;
     const auto g = regressors(cs[i]);
@@ -48,6 +56,7 @@ std::optional<OriginFit> originFit(const std::vector<double>& cs, const std::vec
   OriginFit fit;
   fit.coefficients = rhs;
   if (!core::solveSmall(normal, fit.coefficients, terms, &fit.inverse)) return std::nullopt;
+  const core::FitParameters unit{scale, scale * scale, 1.0};
   for (std::size_t i = 0; i < cs.size(); ++i) {
     const auto g = regressors(cs[i]);
     double predicted = 0.0;
@@ -59,6 +68,10 @@ std::optional<OriginFit> originFit(const std::vector<double>& cs, const std::vec
     fit.residuals.push_back(as[i] - predicted);
     fit.leverages.push_back(leverage);
     if (i != skip) fit.residualSumSquares += (as[i] - predicted) * (as[i] - predicted);
+  }
+  for (std::size_t a = 0; a < terms; ++a) {
+    fit.coefficients[a] /= unit[a];
+    for (std::size_t b = 0; b < terms; ++b) fit.inverse[a][b] /= unit[a] * unit[b];
   }
   return fit;
 }
@@ -77,7 +90,9 @@ double deletedResidual(const OriginFit& fit, std::size_t i, std::size_t terms) {
 
 }  // namespace
 
-bool CurvatureFit::significant() const { return std::abs(c) > coverage * uC; }
+bool CurvatureFit::significant() const {
+  return std::abs(c) > coverage * uC && c * cFree > 0.0 && std::abs(cFree) > coverageFree * uCFree;
+}
 
 std::optional<double> CurvatureFit::concentrationAt(double absorbance) const {
   const double discriminant = a * a + 4.0 * c * absorbance;
@@ -101,8 +116,18 @@ std::optional<CurvatureFit> curvatureFit(const std::vector<double>& concentratio
   const double variance = fit->residualSumSquares / static_cast<double>(n - 2) + kResolutionVariance;
   r.uAbsorbance = std::sqrt(variance);
   r.uC = std::sqrt(variance * fit->inverse[1][1]);
+  // The test itself leaves the line free to miss the origin: the blank's noise shifts every
+  // reading alike, and through the origin a shift reads as a bend.
+  const auto free = originFit(concentrations, absorbances, 3);
+  if (!free) return std::nullopt;
+  r.cFree = free->coefficients[1];
+  r.uCFree = std::sqrt((free->residualSumSquares / static_cast<double>(n - 3) +
+                        kResolutionVariance) *
+                       free->inverse[1][1]);
   r.coverage = core::studentT95(n - 2);
-  if (!std::isfinite(r.uC)) return std::nullopt;
+  // One-sided there: the line with an intercept only confirms the sign the origin's fit found.
+  r.coverageFree = core::studentQuantile(0.95, static_cast<double>(n - 3));
+  if (!std::isfinite(r.uC) || !std::isfinite(r.uCFree)) return std::nullopt;
   return r;
 }
 

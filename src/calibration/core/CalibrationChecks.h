@@ -9,13 +9,18 @@
 namespace ocrelis::calibration {
 
 // A = a·C + c·C² through the origin, from four standards at four concentrations: c tells a
-// bend (stray light, saturation) from the straight line.
+// bend (stray light, saturation) from the straight line. Its significance is confirmed on
+// A = a·C + c·C² + b, where a blank's shift of every reading cannot pass for a bend.
 struct CurvatureFit {
   double a = 0.0;
   double c = 0.0;
-  double uC = 0.0;        // u(c), n − 2 degrees of freedom
-  double coverage = 0.0;  // t(95 %, n − 2)
+  double uC = 0.0;  // u(c), n − 2 degrees of freedom
   double uAbsorbance = 0.0;
+  double cFree = 0.0;     // c with an intercept
+  double uCFree = 0.0;    // its u, n − 3 degrees of freedom
+  double coverage = 0.0;      // t(95 %, n − 2), two-sided
+  double coverageFree = 0.0;  // t(95 %, n − 3), one-sided
+  // c beyond coverage·u(c), and cFree beyond coverageFree·u(cFree) on the same side.
   bool significant() const;
   // The concentration whose curve gives the absorbance; none when the curve never gets there.
   std::optional<double> concentrationAt(double absorbance) const;

@@ -74,8 +74,14 @@ void check(CalibrationResult& r, const std::vector<double>& cs, const std::vecto
                            : std::abs(r.outlier->slopeWithout - r.k) > *r.uK;
   }
   if (r.curvature && r.curvature->significant() && !r.outlierMatters) {
+    // u(C_X) as the readings' own scatter about the curve makes it: the line's u holds the
+    // bend itself, and would hide any bend behind it.
+    double sumCC = 0.0;
+    for (double ci : cs) sumCC += ci * ci;
+    const double uA = r.curvature->uAbsorbance;
+    const double uCurve = uA * std::sqrt(1.0 + c * c / sumCC) / std::abs(r.k);
     const auto onCurve = r.curvature->concentrationAt(a);
-    r.bends = !onCurve || std::abs(*onCurve - c) > uC;
+    r.bends = !onCurve || std::abs(*onCurve - c) > uCurve;
   }
   if (!r.bends) return;
   // The standards on the bend: where it is at least half of what it is at the top.
