@@ -37,14 +37,18 @@ TEST(CalibrationResultTest, TheWorkedExampleGivesItsNumbersAndTexts) {
   // three degrees of freedom.
   ASSERT_TRUE(r->intercept);
   EXPECT_NEAR(r->intercept->intercept, 0.0033841, 5e-7);
-  EXPECT_NEAR(r->intercept->coverage, 3.182, 1e-9);
+  EXPECT_NEAR(r->intercept->coverage, 3.18245, 1e-5);
   EXPECT_TRUE(r->intercept->throughOrigin());
   EXPECT_EQ(r->distinctConcentrations, 5u);
+  // The virtual instrument's optics bend the line by 2 % at the top: under 1 % on C_X, no fault.
+  EXPECT_TRUE(r->curvature && r->curvature->significant());
+  EXPECT_FALSE(r->bends);
   EXPECT_TRUE(r->remarks().empty());
   EXPECT_EQ(resultLines(*r, "mol/L"),
             (std::vector<std::string>{
-                "k = (9.850 ± 0.046)·10⁴ L/mol (U = 2u)", "u(k) = 0.023·10⁴ L/mol", "R² = 0.99998",
-                "C_X = (5.320 ± 0.057)·10⁻⁶ mol/L (U = 2u)", "u(C_X) = 0.029·10⁻⁶ mol/L"}));
+                "k = (9.850 ± 0.064)·10⁴ L/mol (U = 2.78u, 4 ddl)", "u(k) = 0.023·10⁴ L/mol",
+                "R² = 0.99998", "C_X = (5.320 ± 0.079)·10⁻⁶ mol/L (U = 2.78u, 4 ddl)",
+                "u(C_X) = 0.029·10⁻⁶ mol/L"}));
 }
 
 TEST(CalibrationResultTest, TheUnitOfKIsTheInverseOfTheConcentrationUnit) {
@@ -78,40 +82,52 @@ TEST(CalibrationResultTest, EachCaseWritesItsLinesAndRemarks) {
        {1.0, 2.0, 4.0},
        measured({0.25, 0.5, 1.0}),
        0.75,
-       {"k = (2.5000 ± 0.0013)·10⁻¹ L/mg (U = 2u)", "u(k) = 0.00063·10⁻¹ L/mg", "R² = 1.00000",
-        "C_X = (3.0000 ± 0.0028) mg/L (U = 2u)", "u(C_X) = 0.0014 mg/L"}},
+       {"k = (2.5000 ± 0.0027)·10⁻¹ L/mg (U = 4.30u, 2 ddl)", "u(k) = 0.0006·10⁻¹ L/mg",
+        "R² = 1.00000", "C_X = (3.0000 ± 0.0059) mg/L (U = 4.30u, 2 ddl)",
+        "u(C_X) = 0.0014 mg/L"}},
       {"X above the largest standard",
        kExampleC,
        kExampleA,
        0.9,
-       {"k = (9.850 ± 0.046)·10⁴ L/mg (U = 2u)", "u(k) = 0.023·10⁴ L/mg", "R² = 0.99998",
-        "C_X = (9.137 ± 0.067)·10⁻⁶ mg/L (U = 2u)", "u(C_X) = 0.033·10⁻⁶ mg/L",
-        kExtrapolatedRemark}},
+       {"k = (9.850 ± 0.064)·10⁴ L/mg (U = 2.78u, 4 ddl)", "u(k) = 0.023·10⁴ L/mg",
+        "R² = 0.99998", "C_X = (9.137 ± 0.093)·10⁻⁶ mg/L (U = 2.78u, 4 ddl)",
+        "u(C_X) = 0.033·10⁻⁶ mg/L", kExtrapolatedRemark}},
       {"X below the smallest standard",
        kExampleC,
        kExampleA,
        0.05,
-       {"k = (9.850 ± 0.046)·10⁴ L/mg (U = 2u)", "u(k) = 0.023·10⁴ L/mg", "R² = 0.99998",
-        "C_X = (5.08 ± 0.51)·10⁻⁷ mg/L (U = 2u)", "u(C_X) = 0.26·10⁻⁷ mg/L", kExtrapolatedRemark}},
+       // Far below the standards, the line of the slight bend at the top and the curve part by
+       // more than 1 %: the bend is named.
+       {"k = (9.850 ± 0.064)·10⁴ L/mg (U = 2.78u, 4 ddl)", "u(k) = 0.023·10⁴ L/mg",
+        "R² = 0.99998", "C_X = (5.08 ± 0.71)·10⁻⁷ mg/L (U = 2.78u, 4 ddl)",
+        "u(C_X) = 0.26·10⁻⁷ mg/L", kExtrapolatedRemark, curvatureRemark({4, 5})}},
       {"standards flat: an intercept and no slope",
        {1.0, 2.0, 3.0},
        measured({0.5, 0.5, 0.5}),
        std::nullopt,
-       {"k = (2.1 ± 1.2)·10⁻¹ L/mg (U = 2u)", "u(k) = 0.62·10⁻¹ L/mg", "R² = 0.85714",
+       {"k = (2.1 ± 2.7)·10⁻¹ L/mg (U = 4.30u, 2 ddl)", "u(k) = 0.6·10⁻¹ L/mg", "R² = 0.85714",
         kInterceptRemark}},
       // R² through the origin is 0.99681 and C_X is 5.6 % above 2.5: only the intercept shows it.
       {"standards on A = 0.05 + 0.1·C",
        {1.0, 2.0, 3.0, 4.0, 5.0},
        measured({0.15, 0.25, 0.35, 0.45, 0.55}),
        0.3,
-       {"k = (1.136 ± 0.064)·10⁻¹ L/mg (U = 2u)", "u(k) = 0.032·10⁻¹ L/mg", "R² = 0.99681",
-        "C_X = (2.64 ± 0.45) mg/L (U = 2u)", "u(C_X) = 0.22 mg/L", kInterceptRemark}},
+       {"k = (1.136 ± 0.089)·10⁻¹ L/mg (U = 2.78u, 4 ddl)", "u(k) = 0.032·10⁻¹ L/mg",
+        "R² = 0.99681", "C_X = (2.64 ± 0.62) mg/L (U = 2.78u, 4 ddl)", "u(C_X) = 0.22 mg/L",
+        kInterceptRemark}},
+      // No line: neither R² nor a ± beside the remark that the result means nothing.
       {"three standards at one concentration",
        {2.0, 2.0, 2.0},
        measured({0.5, 0.51, 0.49}),
        std::nullopt,
-       {"k = (2.500 ± 0.058)·10⁻¹ L/mg (U = 2u)", "u(k) = 0.029·10⁻¹ L/mg", "R² = 0.99973",
-        kSameConcentrationRemark}},
+       {"k = 2.500·10⁻¹ L/mg", kSameConcentrationRemark}},
+      {"two standards: one degree of freedom, Student's 12.71",
+       {2.0, 4.0},
+       measured({0.5, 1.0}),
+       0.75,
+       {"k = (2.5000 ± 0.0082)·10⁻¹ L/mg (U = 12.71u, 1 ddl)", "u(k) = 0.0006·10⁻¹ L/mg",
+        "R² = 1.00000", "C_X = (3.000 ± 0.018) mg/L (U = 12.71u, 1 ddl)", "u(C_X) = 0.001 mg/L",
+        kOneDegreeRemark}},
   };
   for (const Case& c : cases) {
     const auto r = calibrationResult(c.c, c.a, c.ax);

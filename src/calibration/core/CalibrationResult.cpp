@@ -81,7 +81,7 @@ void check(CalibrationResult& r, const std::vector<double>& cs, const std::vecto
     const double uA = r.curvature->uAbsorbance;
     const double uCurve = uA * std::sqrt(1.0 + c * c / sumCC) / std::abs(r.k);
     const auto onCurve = r.curvature->concentrationAt(a);
-    r.bends = !onCurve || std::abs(*onCurve - c) > uCurve;
+    r.bends = !onCurve || std::abs(*onCurve - c) > std::max(uCurve, kPracticalBend * c);
   }
   if (!r.bends) return;
   // The standards on the bend: where it is at least half of what it is at the top.

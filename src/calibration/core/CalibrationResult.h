@@ -33,6 +33,11 @@ inline constexpr const char* kOneDegreeRemark =
 inline constexpr double kPracticalIntercept = 0.01;
 inline constexpr double kPracticalInterceptNoise = 3.0;
 
+// A bend is a fault only when it moves C_X by more than this share too: below it, it is
+// smaller than what the pipettes and flasks of a school practical make (about 1 %), and the
+// instrument's own optics bend the line that much near A = 1.
+inline constexpr double kPracticalBend = 0.01;
+
 // "les étalons des cuvettes 4 et 5 s'écartent de la droite (courbure) : ...".
 std::string curvatureRemark(const std::vector<int>& cuvettes);
 // "la cuvette 4 s'écarte de la droite des autres étalons : ...".
