@@ -19,8 +19,8 @@ void BM_KineticsFitsOf721Readings(benchmark::State& state) {
   std::vector<core::Absorbance> absorbances;
   for (int i = 0; i < 721; ++i) {
     const double t = 5.0 * i / 60.0;
-    const double law = rising ? 0.8 - 0.75 * std::exp(-0.08 * t)
-                              : 0.05 + 0.95 * std::exp(-0.06 * t);
+    const double law =
+        rising ? 0.8 - 0.75 * std::exp(-0.08 * t) : 0.05 + 0.95 * std::exp(-0.06 * t);
     const double a = std::round((law + gauss(generator)) * 1000.0) / 1000.0;
     minutes.push_back(t);
     absorbances.push_back(a < 0.0 ? core::Absorbance::zeroed() : core::Absorbance::measured(a));

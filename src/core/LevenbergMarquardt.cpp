@@ -4,8 +4,8 @@
 
 namespace ocrelis::core {
 
-bool solveSmall(std::array<FitParameters, kMaxFitParameters> m, FitParameters& b,
-                std::size_t count, std::array<FitParameters, kMaxFitParameters>* inverse) {
+bool solveSmall(std::array<FitParameters, kMaxFitParameters> m, FitParameters& b, std::size_t count,
+                std::array<FitParameters, kMaxFitParameters>* inverse) {
   std::array<FitParameters, kMaxFitParameters> inv{};
   for (std::size_t i = 0; i < count; ++i) inv[i][i] = 1.0;
   // A scale for the pivot test: the normal matrix's entries span many decades (times in

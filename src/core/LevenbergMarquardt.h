@@ -25,8 +25,7 @@ struct NonLinearFit {
 
 // Solves the count x count system m·x = b in place (Gauss with partial pivoting); false when m
 // is singular. Also gives m⁻¹ when `inverse` is not null.
-bool solveSmall(std::array<FitParameters, kMaxFitParameters> m, FitParameters& b,
-                std::size_t count,
+bool solveSmall(std::array<FitParameters, kMaxFitParameters> m, FitParameters& b, std::size_t count,
                 std::array<FitParameters, kMaxFitParameters>* inverse = nullptr);
 
 // Fits y ≈ f(x, p) for the first `count` parameters from `start`. `model(x, p, gradient)`

@@ -45,10 +45,10 @@ TEST(CalibrationResultTest, TheWorkedExampleGivesItsNumbersAndTexts) {
   EXPECT_FALSE(r->bends);
   EXPECT_TRUE(r->remarks().empty());
   EXPECT_EQ(resultLines(*r, "mol/L"),
-            (std::vector<std::string>{
-                "k = (9.850 ± 0.064)·10⁴ L/mol (U = 2.78u, 4 ddl)", "u(k) = 0.023·10⁴ L/mol",
-                "R² = 0.99998", "C_X = (5.320 ± 0.079)·10⁻⁶ mol/L (U = 2.78u, 4 ddl)",
-                "u(C_X) = 0.029·10⁻⁶ mol/L"}));
+            (std::vector<std::string>{"k = (9.850 ± 0.064)·10⁴ L/mol (U = 2.78u, 4 ddl)",
+                                      "u(k) = 0.023·10⁴ L/mol", "R² = 0.99998",
+                                      "C_X = (5.320 ± 0.079)·10⁻⁶ mol/L (U = 2.78u, 4 ddl)",
+                                      "u(C_X) = 0.029·10⁻⁶ mol/L"}));
 }
 
 TEST(CalibrationResultTest, TheUnitOfKIsTheInverseOfTheConcentrationUnit) {
@@ -83,24 +83,23 @@ TEST(CalibrationResultTest, EachCaseWritesItsLinesAndRemarks) {
        measured({0.25, 0.5, 1.0}),
        0.75,
        {"k = (2.5000 ± 0.0027)·10⁻¹ L/mg (U = 4.30u, 2 ddl)", "u(k) = 0.0006·10⁻¹ L/mg",
-        "R² = 1.00000", "C_X = (3.0000 ± 0.0059) mg/L (U = 4.30u, 2 ddl)",
-        "u(C_X) = 0.0014 mg/L"}},
+        "R² = 1.00000", "C_X = (3.0000 ± 0.0059) mg/L (U = 4.30u, 2 ddl)", "u(C_X) = 0.0014 mg/L"}},
       {"X above the largest standard",
        kExampleC,
        kExampleA,
        0.9,
-       {"k = (9.850 ± 0.064)·10⁴ L/mg (U = 2.78u, 4 ddl)", "u(k) = 0.023·10⁴ L/mg",
-        "R² = 0.99998", "C_X = (9.137 ± 0.093)·10⁻⁶ mg/L (U = 2.78u, 4 ddl)",
-        "u(C_X) = 0.033·10⁻⁶ mg/L", kExtrapolatedRemark}},
+       {"k = (9.850 ± 0.064)·10⁴ L/mg (U = 2.78u, 4 ddl)", "u(k) = 0.023·10⁴ L/mg", "R² = 0.99998",
+        "C_X = (9.137 ± 0.093)·10⁻⁶ mg/L (U = 2.78u, 4 ddl)", "u(C_X) = 0.033·10⁻⁶ mg/L",
+        kExtrapolatedRemark}},
       {"X below the smallest standard",
        kExampleC,
        kExampleA,
        0.05,
        // Far below the standards, the line of the slight bend at the top and the curve part by
        // more than 1 %: the bend is named.
-       {"k = (9.850 ± 0.064)·10⁴ L/mg (U = 2.78u, 4 ddl)", "u(k) = 0.023·10⁴ L/mg",
-        "R² = 0.99998", "C_X = (5.08 ± 0.71)·10⁻⁷ mg/L (U = 2.78u, 4 ddl)",
-        "u(C_X) = 0.26·10⁻⁷ mg/L", kExtrapolatedRemark, curvatureRemark({4, 5})}},
+       {"k = (9.850 ± 0.064)·10⁴ L/mg (U = 2.78u, 4 ddl)", "u(k) = 0.023·10⁴ L/mg", "R² = 0.99998",
+        "C_X = (5.08 ± 0.71)·10⁻⁷ mg/L (U = 2.78u, 4 ddl)", "u(C_X) = 0.26·10⁻⁷ mg/L",
+        kExtrapolatedRemark, curvatureRemark({4, 5})}},
       {"standards flat: an intercept and no slope",
        {1.0, 2.0, 3.0},
        measured({0.5, 0.5, 0.5}),

@@ -68,8 +68,8 @@ TEST(KineticsCoverageTest, FirstOrderRunsKeepTheirKAndCoverage) {
       {"A∞ = 0.10", fading(0.10, 0.12), 0.12, 0.9, 1.0, 0.02},
       {"rising, as iodine forms: 0.05 to 0.8",
        [](double t) { return 0.8 - 0.75 * std::exp(-0.15 * t); }, 0.15, 0.0, 0.0, 0.02},
-      {"A₀ = 0.25 into the floor", [](double t) { return 0.25 * std::exp(-0.21 * t); }, 0.21,
-       0.0, 0.05, 0.02},
+      {"A₀ = 0.25 into the floor", [](double t) { return 0.25 * std::exp(-0.21 * t); }, 0.21, 0.0,
+       0.05, 0.02},
       {"A₀ = 1 into the floor", [](double t) { return std::exp(-0.21 * t); }, 0.21, 0.0, 0.05,
        0.02},
   };

@@ -283,7 +283,8 @@ TEST(KineticsModelTest, TheNoiseFloorFollowsTheMeasuredNoise) {
           noisy([&](double t) { return c.a0 * std::exp(-0.21 * t); }, 30, c.noise, seed);
       const auto model = kineticsModel(run.minutes, run.absorbances);
       ASSERT_TRUE(model);
-      EXPECT_NEAR(model->noiseFloor, kNoiseFloorFactor * c.noise, 0.4 * kNoiseFloorFactor * c.noise);
+      EXPECT_NEAR(model->noiseFloor, kNoiseFloorFactor * c.noise,
+                  0.4 * kNoiseFloorFactor * c.noise);
       EXPECT_GT(model->leftOut, 0u);
     }
   }

@@ -113,7 +113,8 @@ std::optional<CurvatureFit> curvatureFit(const std::vector<double>& concentratio
   CurvatureFit r;
   r.a = fit->coefficients[0];
   r.c = fit->coefficients[1];
-  const double variance = fit->residualSumSquares / static_cast<double>(n - 2) + kResolutionVariance;
+  const double variance =
+      fit->residualSumSquares / static_cast<double>(n - 2) + kResolutionVariance;
   r.uAbsorbance = std::sqrt(variance);
   r.uC = std::sqrt(variance * fit->inverse[1][1]);
   // The test itself leaves the line free to miss the origin: the blank's noise shifts every
@@ -121,9 +122,9 @@ std::optional<CurvatureFit> curvatureFit(const std::vector<double>& concentratio
   const auto free = originFit(concentrations, absorbances, 3);
   if (!free) return std::nullopt;
   r.cFree = free->coefficients[1];
-  r.uCFree = std::sqrt((free->residualSumSquares / static_cast<double>(n - 3) +
-                        kResolutionVariance) *
-                       free->inverse[1][1]);
+  r.uCFree =
+      std::sqrt((free->residualSumSquares / static_cast<double>(n - 3) + kResolutionVariance) *
+                free->inverse[1][1]);
   r.coverage = core::studentT95(n - 2);
   // One-sided there: the line with an intercept only confirms the sign the origin's fit found.
   r.coverageFree = core::studentQuantile(0.95, static_cast<double>(n - 3));

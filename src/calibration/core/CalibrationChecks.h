@@ -16,8 +16,8 @@ struct CurvatureFit {
   double c = 0.0;
   double uC = 0.0;  // u(c), n − 2 degrees of freedom
   double uAbsorbance = 0.0;
-  double cFree = 0.0;     // c with an intercept
-  double uCFree = 0.0;    // its u, n − 3 degrees of freedom
+  double cFree = 0.0;         // c with an intercept
+  double uCFree = 0.0;        // its u, n − 3 degrees of freedom
   double coverage = 0.0;      // t(95 %, n − 2), two-sided
   double coverageFree = 0.0;  // t(95 %, n − 3), one-sided
   // c beyond coverage·u(c), and cFree beyond coverageFree·u(cFree) on the same side.

@@ -67,11 +67,23 @@ void check(CalibrationResult& r, const std::vector<double>& cs, const std::vecto
     if (cs[i] > cs[top]) top = i;
   const double a = r.x ? r.x->absorbance : as[top];
   const double c = a / r.k;
-  const double uC = std::sqrt(*r.uAbsorbance * *r.uAbsorbance + c * c * *r.uK * *r.uK) /
-                    std::abs(r.k);
   if (r.outlier && r.outlier->significant() && r.outlier->slopeWithout != 0.0) {
-    r.outlierMatters = r.x ? std::abs(a / r.outlier->slopeWithout - c) > uC
-                           : std::abs(r.outlier->slopeWithout - r.k) > *r.uK;
+    // Measured against the uncertainty of the other standards: the outlier's own residual
+    // swells the series' u and would hide it behind itself.
+    const double k = r.outlier->slopeWithout;
+    double sumCC = 0.0;
+    double ssr = 0.0;
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+      if (i == r.outlier->index) continue;
+      sumCC += cs[i] * cs[i];
+      ssr += (as[i] - k * cs[i]) * (as[i] - k * cs[i]);
+    }
+    const double uA = std::sqrt(ssr / static_cast<double>(cs.size() - 2) +
+                                kReadingResolution * kReadingResolution / 12.0);
+    const double uK = uA / std::sqrt(sumCC);
+    const double cWithout = a / k;
+    const double uWithout = std::sqrt(uA * uA + cWithout * cWithout * uK * uK) / std::abs(k);
+    r.outlierMatters = r.x ? std::abs(cWithout - c) > uWithout : std::abs(k - r.k) > uK;
   }
   if (r.curvature && r.curvature->significant() && !r.outlierMatters) {
     // u(C_X) as the readings' own scatter about the curve makes it: the line's u holds the
@@ -87,7 +99,8 @@ void check(CalibrationResult& r, const std::vector<double>& cs, const std::vecto
   // The standards on the bend: where it is at least half of what it is at the top.
   std::vector<std::size_t> order(cs.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) { return cs[i] < cs[j]; });
+  std::sort(order.begin(), order.end(),
+            [&](std::size_t i, std::size_t j) { return cs[i] < cs[j]; });
   for (std::size_t i : order) {
     if (cs[i] * cs[i] >= 0.5 * cs[top] * cs[top]) r.bentCuvettes.push_back(r.cuvettes[i]);
   }
@@ -207,14 +220,13 @@ std::vector<std::string> CalibrationResult::remarks() const {
 
 std::vector<std::string> resultLines(const CalibrationResult& result,
                                      const std::string& concentrationUnit) {
-  std::vector<std::string> lines =
-      core::resultWithUncertaintyLines("k", result.k, result.uK, slopeUnit(concentrationUnit),
-                                       result.coverage);
+  std::vector<std::string> lines = core::resultWithUncertaintyLines(
+      "k", result.k, result.uK, slopeUnit(concentrationUnit), result.coverage);
   if (result.r2) lines.push_back(r2Text(*result.r2));
   if (result.x) {
-    for (std::string& line : core::resultWithUncertaintyLines(
-             "C_X", result.x->concentration, result.x->uncertainty, concentrationUnit,
-             result.coverage))
+    for (std::string& line :
+         core::resultWithUncertaintyLines("C_X", result.x->concentration, result.x->uncertainty,
+                                          concentrationUnit, result.coverage))
       lines.push_back(std::move(line));
   }
   for (std::string& remark : result.remarks()) lines.push_back(std::move(remark));

@@ -245,10 +245,9 @@ lxw_error writeKineticsResults(lxw_workbook* wb, lxw_worksheet* ws, lxw_format* 
     cells.note(r2Rows[order], name.c_str());
   }
   if (m.aInfinity) {
-    const std::optional<double> u =
-        core::usableUncertainty(m.uAInfinity)
-            ? std::optional<double>(m.coverage.factor * *m.uAInfinity)
-            : std::nullopt;
+    const std::optional<double> u = core::usableUncertainty(m.uAInfinity)
+                                        ? std::optional<double>(m.coverage.factor * *m.uAInfinity)
+                                        : std::nullopt;
     const Codes a = resultCodes(*m.aInfinity, u);
     cells.number(kKineticsFinal, "A∞", *m.aInfinity, a.value, "");
     if (u) {

@@ -100,13 +100,13 @@ std::optional<OrderFit> fitOrder(int order, bool withFinal, Direction direction,
   }
   if (!start) start = startFrom(order, s, aInf0, ts, as);
   if (!start) return std::nullopt;
-  const auto fit = core::levenbergMarquardt(
-      ts, as, parameters, *start,
-      [&](double t, const core::FitParameters& p, core::FitParameters& g) {
-        core::FitParameters q = p;
-        if (!withFinal) q[2] = 0.0;
-        return law(order, s, t, q, g);
-      });
+  const auto fit =
+      core::levenbergMarquardt(ts, as, parameters, *start,
+                               [&](double t, const core::FitParameters& p, core::FitParameters& g) {
+                                 core::FitParameters q = p;
+                                 if (!withFinal) q[2] = 0.0;
+                                 return law(order, s, t, q, g);
+                               });
   if (!fit) return std::nullopt;
 
   OrderFit r;
@@ -149,9 +149,8 @@ double secondDifferenceNoise(const std::vector<double>& as, double above) {
     sum += std::fabs(as[i + 1] - 2.0 * as[i] + as[i - 1]);
     ++count;
   }
-  const double sigma = count > 0 ? sum / static_cast<double>(count) /
-                                       std::sqrt(6.0 * 2.0 / 3.141592653589793)
-                                 : 0.0;
+  const double sigma =
+      count > 0 ? sum / static_cast<double>(count) / std::sqrt(6.0 * 2.0 / 3.141592653589793) : 0.0;
   return std::sqrt(sigma * sigma + kResolutionVariance);
 }
 

@@ -14,12 +14,12 @@ enum class Direction { Falling = 1, Rising = -1 };
 
 struct OrderFit {
   int order = 1;
-  bool withFinal = false;   // A∞ is a parameter; otherwise A∞ = 0
-  double a0 = 0.0;          // the fitted absorbance at t = 0
-  double k = 0.0;           // > 0 for a law that goes the run's way
-  double sign = 1.0;        // +1 falling, −1 rising
-  double aInfinity = 0.0;   // A∞ (0 without it)
-  double uK = 0.0;          // standard uncertainties from the fit's covariance
+  bool withFinal = false;  // A∞ is a parameter; otherwise A∞ = 0
+  double a0 = 0.0;         // the fitted absorbance at t = 0
+  double k = 0.0;          // > 0 for a law that goes the run's way
+  double sign = 1.0;       // +1 falling, −1 rising
+  double aInfinity = 0.0;  // A∞ (0 without it)
+  double uK = 0.0;         // standard uncertainties from the fit's covariance
   double uAInfinity = 0.0;
   double residualSumSquares = 0.0;
   std::size_t points = 0;

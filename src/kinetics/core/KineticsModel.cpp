@@ -182,9 +182,8 @@ std::optional<KineticsModel> kineticsModel(const std::vector<double>& minutes,
 
   // Half-way from the start to the end: (A₀ + A∞)/2, with A∞ = 0 when none is kept or when
   // the kept one lies below zero (a zero to check, not an end of the reaction).
-  const double halfEnd = model.aInfinity && (model.rising || *model.aInfinity > 0.0)
-                             ? *model.aInfinity
-                             : 0.0;
+  const double halfEnd =
+      model.aInfinity && (model.rising || *model.aInfinity > 0.0) ? *model.aInfinity : 0.0;
   if (!model.changes()) return model;
   model.halfLifeFit = timeToLevel(model.fit, (model.a0 + halfEnd) / 2.0);
   // From the readings themselves: where they first cross half-way from the first usable
@@ -207,8 +206,8 @@ std::vector<std::string> KineticsModel::remarks() const {
     out.emplace_back(kTooShortRemark);
   else if (!orderDecided)
     out.emplace_back(kUndecidedRemark);
-  if (aInfinity && !rising) out.emplace_back(*aInfinity > 0.0 ? kFinalAbsorbanceRemark
-                                                              : kBelowModelRemark);
+  if (aInfinity && !rising)
+    out.emplace_back(*aInfinity > 0.0 ? kFinalAbsorbanceRemark : kBelowModelRemark);
   if (changes() && halfLifeExtrapolated() && halfLifeFit)
     out.emplace_back(kExtrapolatedHalfLifeRemark);
   return out;
@@ -270,9 +269,8 @@ std::vector<std::string> kineticsResultLines(const std::optional<KineticsModel>&
        core::resultWithUncertaintyLines("k", model->k, model->uK, unit, model->coverage))
     lines.push_back(std::move(line));
   if (model->aInfinity) {
-    for (std::string& line : core::resultWithUncertaintyLines("A∞", *model->aInfinity,
-                                                              model->uAInfinity, "",
-                                                              model->coverage))
+    for (std::string& line : core::resultWithUncertaintyLines(
+             "A∞", *model->aInfinity, model->uAInfinity, "", model->coverage))
       lines.push_back(std::move(line));
   }
   if (!model->changes()) {

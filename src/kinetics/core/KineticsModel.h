@@ -56,14 +56,14 @@ inline constexpr const char* kBelowModelRemark =
 inline constexpr const char* kNoChangeText = "t½ : pas d'évolution mesurable";
 
 struct KineticsModel {
-  int order = 1;                 // 0, 1 or 2
-  bool rising = false;           // the absorbance grows towards A∞ (a product absorbs)
-  std::array<double, 3> r2{};    // of A, ln A and 1/A against t (on A − A∞ when it is kept)
-  double k = 0.0;                // > 0, in rateUnit(order)
-  std::optional<double> uK;      // standard uncertainty, from the fit's covariance
-  core::Coverage coverage;       // U = t(95 %, n − p)·u
-  double a0 = 0.0;               // the fitted absorbance at the first usable point
-  std::optional<double> aInfinity;   // A∞, when the fit keeps it
+  int order = 1;                    // 0, 1 or 2
+  bool rising = false;              // the absorbance grows towards A∞ (a product absorbs)
+  std::array<double, 3> r2{};       // of A, ln A and 1/A against t (on A − A∞ when it is kept)
+  double k = 0.0;                   // > 0, in rateUnit(order)
+  std::optional<double> uK;         // standard uncertainty, from the fit's covariance
+  core::Coverage coverage;          // U = t(95 %, n − p)·u
+  double a0 = 0.0;                  // the fitted absorbance at the first usable point
+  std::optional<double> aInfinity;  // A∞, when the fit keeps it
   std::optional<double> uAInfinity;
   double firstMinute = 0.0;              // time of the first usable point
   double lastMinute = 0.0;               // time of the last usable point
@@ -73,8 +73,8 @@ struct KineticsModel {
   double noiseFloor = 0.0;               // readings below it are left out of the fits
   std::size_t leftOut = 0;               // readings left out: below the floor or zeroed
   std::size_t usable = 0;                // readings the fits use
-  bool orderDecided = true;  // the readings tell the chosen order from the others
-  OrderFit fit;              // the chosen law as fitted
+  bool orderDecided = true;              // the readings tell the chosen order from the others
+  OrderFit fit;                          // the chosen law as fitted
 
   std::optional<double> expandedK() const;
   // k stands out of its uncertainty: a t½ has a meaning.
