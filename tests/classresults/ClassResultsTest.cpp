@@ -413,7 +413,7 @@ TEST(ClassClipboard, OneLineAGroupWithDecimalCommasThenTheClassLines) {
             "U(C_X)\tz\tremarque");
   for (const std::string& line : lines) {
     if (line.rfind("n\t", 0) == 0) break;
-    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 11) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 12) << line;
   }
   EXPECT_EQ(lines[3], "tab leur 1.2\tnon\t\t\t0\t\t\t\t\t\t\tce n'est pas un classeur d'Ocrelis");
   // Each number reads back, with its comma, as the value computed.
@@ -494,7 +494,7 @@ TEST(ClassWorkbook, ReadsBackWithTheTableAsNumbersTheClassBlockTheReferenceAndTh
     EXPECT_TRUE(same(number(h + 1 + i, 9), *row.x()->expanded()));
     EXPECT_TRUE(same(number(h + 1 + i, 10), *row.z));
   }
-  EXPECT_EQ(text(h + 3, 11), "ce n'est pas un classeur d'Ocrelis");
+  EXPECT_EQ(text(h + 3, 12), "ce n'est pas un classeur d'Ocrelis");
   EXPECT_EQ(sheet.at(h + 3, 8), nullptr);
   EXPECT_EQ(text(h + 4, 1), "non");
   const int b = classresults::classBlockRow(4);
