@@ -194,6 +194,45 @@ std::optional<CalibrationResult> calibrationResult(const std::vector<double>& co
   return r;
 }
 
+void checkXReadings(CalibrationResult& result, const std::vector<core::Absorbance>& readings) {
+  std::vector<double> as;
+  for (const core::Absorbance& a : readings)
+    if (!a.isZeroed() && std::isfinite(a.value()) && a.value() > core::kNoValue)
+      as.push_back(a.value());
+  result.xReadingsDisagree = false;
+  if (!result.x || as.size() < 2 || !result.uAbsorbance || result.n < 2) return;
+  double mean = 0.0;
+  for (double a : as) mean += a;
+  mean /= static_cast<double>(as.size());
+  double spread = 0.0;
+  for (double a : as) spread = std::max(spread, std::abs(a - mean));
+  const auto m = static_cast<double>(as.size());
+  const double sd = *result.uAbsorbance * std::sqrt((m - 1.0) / m);
+  const double critical =
+      core::studentQuantile(1.0 - 0.05 / (2.0 * m), static_cast<double>(result.n - 1));
+  result.xReadingsSpread = spread;
+  result.xReadingsDisagree = spread > critical * sd;
+  result.xReadingCount = as.size();
+}
+
+std::string xReadingsRemark(std::size_t readings, double spread) {
+  return "les " + std::to_string(readings) + " lectures de X ne concordent pas (jusqu'à " +
+         core::fixedDecimals(spread, 3) + " de leur moyenne) : relire X dans une cuve propre";
+}
+
+std::vector<int> pairCuvettes(
+    const std::array<std::optional<double>, core::kCuvetteCount>& concentrations,
+    const std::array<std::optional<core::Absorbance>, core::kCuvetteCount>& absorbances,
+    std::size_t pairs) {
+  std::vector<int> cuvettes;
+  for (int i = 0; i < core::kCuvetteCount; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    if (concentrations[at] && absorbances[at]) cuvettes.push_back(i + 1);
+  }
+  if (cuvettes.size() != pairs) cuvettes.clear();
+  return cuvettes;
+}
+
 std::string slopeUnit(const std::string& concentrationUnit) {
   static constexpr std::string_view kPerLitre = "/L";
   const std::string_view unit(concentrationUnit);
@@ -210,6 +249,7 @@ std::vector<std::string> CalibrationResult::remarks() const {
   if (n >= 2 && distinctConcentrations < 2) out.emplace_back(kSameConcentrationRemark);
   if (n == 2 && distinctConcentrations == 2) out.emplace_back(kOneDegreeRemark);
   if (x && !x->inRange) out.emplace_back(kExtrapolatedRemark);
+  if (xReadingsDisagree) out.push_back(xReadingsRemark(xReadingCount, xReadingsSpread));
   if (outlierMatters) out.push_back(outlierRemark(cuvettes[outlier->index]));
   if (bends) out.push_back(curvatureRemark(bentCuvettes));
   // A bend or an outlier moves the intercept too: "vérifier le zéro" would name the wrong cause.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "calibration/core/CalibrationChecks.h"
 #include "core/Absorbance.h"
+#include "core/Lesson.h"
 #include "core/NumberTexts.h"
 
 // The calibration written as a result a pupil hands in: k and the concentration of X with
@@ -91,6 +93,10 @@ struct CalibrationResult {
   bool outlierMatters = false;
   std::vector<int> bentCuvettes;
   std::optional<XResult> x;
+  // Several readings of X that disagree by more than the readings' noise allows.
+  bool xReadingsDisagree = false;
+  double xReadingsSpread = 0.0;  // their largest distance to their mean
+  std::size_t xReadingCount = 0;
   core::Coverage coverage;                  // t(95 %, n − 1), n − 1 degrees of freedom
   std::optional<double> expandedK() const;  // U(k) = t·u(k)
   // The remarks that apply, in the order the box and the sheet write them.
@@ -104,6 +110,21 @@ std::optional<CalibrationResult> calibrationResult(const std::vector<double>& co
                                                    const std::vector<core::Absorbance>& absorbances,
                                                    std::optional<double> absorbanceX,
                                                    const std::vector<int>& cuvettes = {});
+
+// Marks the result when the readings of X (its history, the last the result's) disagree: one
+// stands further from their mean than Bonferroni's t(1 − 0.05/(2m), n − 1) times its standard
+// deviation, u(A)·√((m − 1)/m), u(A) the standards' scatter about the line.
+void checkXReadings(CalibrationResult& result, const std::vector<core::Absorbance>& readings);
+
+// "les 3 lectures de X ne concordent pas (jusqu'à 0.021 de leur moyenne) : ...".
+std::string xReadingsRemark(std::size_t readings, double spread);
+
+// The cuvette of each complete pair, as the table packs them (a cuvette with a concentration
+// and an absorbance, in order); empty when the arrays do not give as many pairs as `pairs`.
+std::vector<int> pairCuvettes(
+    const std::array<std::optional<double>, core::kCuvetteCount>& concentrations,
+    const std::array<std::optional<core::Absorbance>, core::kCuvetteCount>& absorbances,
+    std::size_t pairs);
 
 // The unit of k, the inverse of the concentration unit: "mol/L" gives "L/mol".
 std::string slopeUnit(const std::string& concentrationUnit);

@@ -178,6 +178,11 @@ ClassRows classRows(const std::vector<GroupFile>& files) {
       const calibration::XResult& x = *row.result->x;
       row.xHistory.push_back({x.absorbance, x.concentration, x.uncertainty, x.coverage});
     }
+    if (row.result && row.result->x) {
+      std::vector<core::Absorbance> readings;
+      for (double a : xAbsorbances(l)) readings.push_back(core::Absorbance::measured(a));
+      calibration::checkXReadings(*row.result, readings);
+    }
     if (!row.result || !row.result->x) {
       refuse(row, RowStatus::NoResult, "k ne peut pas être calculé (pente nulle)");
       continue;

@@ -141,9 +141,9 @@ namespace {
 // The mean absolute second difference over the triplets of readings all above `above`: a
 // median would move by whole thousandths, the readings' step. Of white noise, a second
 // difference has variance 6σ², and the mean of its absolute value is σ·√6·√(2/π).
-double secondDifferenceNoise(const std::vector<double>& as, double above) {
+double secondDifferenceNoise(const std::vector<double>& as, double above, std::size_t& count) {
   double sum = 0.0;
-  std::size_t count = 0;
+  count = 0;
   for (std::size_t i = 1; i + 1 < as.size(); ++i) {
     if (!(std::min({as[i - 1], as[i], as[i + 1]}) >= above)) continue;
     sum += std::fabs(as[i + 1] - 2.0 * as[i] + as[i - 1]);
@@ -157,11 +157,14 @@ double secondDifferenceNoise(const std::vector<double>& as, double above) {
 }  // namespace
 
 double readingNoise(const std::vector<double>& as, double floorFactor) {
-  // Near zero the negative readings were replaced by zero and the rest are cut on one side:
-  // their spread is too small. A first estimate finds where the readings stand clear of it.
-  const double first = secondDifferenceNoise(as, -std::numeric_limits<double>::infinity());
-  const double clear = secondDifferenceNoise(as, floorFactor * first);
-  return std::max(first, clear);
+  // Near zero the negative readings were replaced by zero and the rest are cut on one side, and
+  // a fall to zero is a step no noise makes: a first estimate finds where the readings stand
+  // clear of it, and the noise is measured there when a few triplets are.
+  constexpr std::size_t kMinTriplets = 3;
+  std::size_t count = 0;
+  const double first = secondDifferenceNoise(as, -std::numeric_limits<double>::infinity(), count);
+  const double clear = secondDifferenceNoise(as, floorFactor * first, count);
+  return count >= kMinTriplets ? clear : first;
 }
 
 }  // namespace ocrelis::kinetics
