@@ -4,6 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps "$@"
+# CI has every locale the tests run in: a missing one fails there instead of skipping.
+[[ "${1:-}" == "--ci" ]] && export OCRELIS_REQUIRE_LOCALES=1
 scripts/check-layers
 build=${OCRELIS_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOCRELIS_WERROR=ON \

@@ -15,6 +15,7 @@
 #include "app/WorkbookOpening.h"
 #include "platform/CachedPortLister.h"
 #include "platform/DpiAwareness.h"
+#include "platform/NumericLocale.h"
 #include "platform/SystemSerialPort.h"
 #include "simulator/VirtualInstrument.h"
 #include "simulator/VirtualInstrumentPort.h"
@@ -53,6 +54,8 @@ int runApplication(int argc, char** argv) {
   }
   // Takes the toolkit's own options (-style, -platform, -reverse...) out of the arguments.
   QApplication qtApp(argc, argv);
+  // The toolkit has just set the C library's locale from the environment: numbers back to "C".
+  ocrelis::platform::useCNumbersProcessWide();
   QApplication::setApplicationName(QStringLiteral("Ocrelis"));
   QApplication::setApplicationVersion(QStringLiteral(OCRELIS_VERSION));
   // The main window goes only through the application end, never by closing its last window.

@@ -12,6 +12,7 @@
 #include "app/Application.h"
 #include "app/LessonRestore.h"
 #include "app/LinkSupervisor.h"
+#include "platform/RegularFile.h"
 #include "session/core/LessonFormat.h"
 #include "session/core/SessionFiles.h"
 #include "session/core/SessionWriter.h"
@@ -27,17 +28,8 @@ const QString kAsideInterrupted = QStringLiteral("interrompue");
 const QString kAsideUnreadable = QStringLiteral("illisible");
 
 std::optional<std::string> readSmallFile(const QString& path, std::string* reason) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) {
-    *reason = f.errorString().toStdString();
-    return std::nullopt;
-  }
-  if (f.size() > static_cast<qint64>(session::kMaxLessonFileBytes)) {
-    *reason = "absurdly large";
-    return std::nullopt;
-  }
-  const QByteArray bytes = f.readAll();
-  return bytes.toStdString();
+  return platform::readRegularFile(std::filesystem::path(path.toStdString()),
+                                   session::kMaxLessonFileBytes, reason);
 }
 
 }  // namespace

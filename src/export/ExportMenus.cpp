@@ -118,7 +118,9 @@ void ExportMenus::exporter_tableau() {
 void ExportMenus::creation_excel() {
   ui::Dialogs::SaveFileRequest request;
   request.title = QStringLiteral("Sélectionner un fichier");
-  request.initialFolder = QStringLiteral("/");
+  // Where the last workbook was saved or opened, else the documents: a drive's root cannot be
+  // written to from a pupil's account.
+  request.initialFolder = ui::workbookFolder();
   request.types = {{QStringLiteral("Excel"), QStringLiteral(".xlsx")},
                    {QStringLiteral("Tous les fichiers"), QStringLiteral("*.*")}};
   request.defaultExtension = QStringLiteral(".xlsx");

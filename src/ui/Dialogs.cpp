@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "ui/WorkbookFolder.h"
+
 namespace ocrelis::ui {
 
 bool QtDialogs::question(QWidget* parent, const QString& title, const QString& text) {
@@ -95,14 +97,13 @@ QString saveFailedText() {
 Dialogs::SaveFileRequest pictureSaveRequest(const QString& initialName) {
   Dialogs::SaveFileRequest request;
   request.title = QStringLiteral("Enregistrer sous...");
-  // Where there is no c: drive, the user's home folder stands in for it.
-  request.initialFolder =
-      QDir(QStringLiteral("c:/")).exists() ? QStringLiteral("c:/") : QDir::homePath();
+  // Where the workbooks go, not a drive's root, which a pupil's account cannot write to.
+  request.initialFolder = workbookFolder();
   request.initialName = initialName;
   request.types = {{QStringLiteral("PNG"), QStringLiteral(".png")},
                    {QStringLiteral("JPEG"), QStringLiteral(".jpg")},
                    {QStringLiteral("SVG"), QStringLiteral(".svg")},
-                   {QStringLiteral("All"), QStringLiteral("*")}};
+                   {QStringLiteral("Tous les fichiers"), QStringLiteral("*")}};
   request.defaultExtension = QStringLiteral(".png");
   return request;
 }

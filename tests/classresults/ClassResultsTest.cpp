@@ -15,8 +15,11 @@
 #include "classresults/core/GroupFileReader.h"
 #include "export/Package.h"
 #include "export/core/WorkbookCells.h"
+#include "export/core/WorkbookFromState.h"
 #include "export/core/WorkbookPackage.h"
+#include "export/core/WorkbookWriter.h"
 #include "support/FileBytes.h"
+#include "support/TestLocale.h"
 #include "support/WaitUntil.h"
 
 namespace ocrelis::test {
@@ -110,7 +113,10 @@ TEST(ClassStatistics, ZIsTheGapOverTheStandardUncertaintyCompatibleUpToTwo) {
   EXPECT_FALSE(classresults::compatible(2.0000001));
 }
 
-TEST(ClassStatistics, ReferenceTakesAPointOrACommaAndNothingElse) {
+// The reference and the class workbook under the C library's locale and a French desktop's.
+class ClassInLocale : public InLocale {};
+
+TEST_P(ClassInLocale, ReferenceTakesAPointOrACommaAndNothingElse) {
   const std::pair<const char*, std::optional<double>> cases[] = {
       {"5.32e-6", 5.32e-6},
       {"5,32e-6", 5.32e-6},
@@ -446,7 +452,7 @@ TEST(ClassClipboard, OneLineAGroupWithDecimalCommasThenTheClassLines) {
 }
 
 // The class workbook read back with the reader's own import: what a spreadsheet finds.
-TEST(ClassWorkbook, ReadsBackWithTheTableAsNumbersTheClassBlockTheReferenceAndTheChart) {
+TEST_P(ClassInLocale, TheClassWorkbookReadsBackWithTheTableAsNumbersTheBlocksAndTheChart) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   GroupFile notOurs;
@@ -512,6 +518,8 @@ TEST(ClassWorkbook, ReadsBackWithTheTableAsNumbersTheClassBlockTheReferenceAndTh
   // each bar over its own two cells.
   const Package zip(path);
   ASSERT_TRUE(zip.opened);
+  // No decimal comma inside the file, whatever the desktop's locale.
+  for (const std::string& n : zip.numberTexts()) EXPECT_TRUE(Package::readsAsANumber(n)) << n;
   const std::string& chart = zip.entries.at("xl/charts/chart1.xml");
   std::size_t series = 0;
   for (std::size_t at = 0; (at = chart.find("<c:ser>", at)) != std::string::npos; ++at) ++series;
@@ -522,6 +530,50 @@ TEST(ClassWorkbook, ReadsBackWithTheTableAsNumbersTheClassBlockTheReferenceAndTh
   EXPECT_FALSE(
       classresults::writeClassWorkbook(r, dir.filePath("absent/classe.xlsx").toStdString()).ok);
   EXPECT_FALSE(std::filesystem::exists(dir.filePath("absent/classe.xlsx").toStdString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, ClassInLocale, testing::ValuesIn(kTestLocales), localeName);
+
+// Four readers at once on real workbooks, whatever the machine's cores: the import library
+// beneath them is not safe to call from two threads, which crashed the class window.
+TEST(GroupFileReader, FourThreadsReadTwoThousandWorkbooksWithoutACrash) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  std::vector<std::string> paths;
+  for (int g = 0; g < 8; ++g) {
+    const std::string path = dir.filePath(QStringLiteral("g%1.xlsx").arg(g)).toStdString();
+    const auto written = export_::writeWorkbook(
+        export_::workbookFromLesson(lesson(1e5 + 1e3 * g, 0.5, "mol/L", "630 nm", g)), path);
+    ASSERT_TRUE(written.ok) << written.reason;
+    paths.push_back(path);
+  }
+  constexpr int kFiles = 2000;
+  constexpr int kThreads = 4;
+  std::atomic<int> done{0};
+  std::atomic<int> read{0};
+  std::atomic<int> started{0};
+  {
+    classresults::GroupFileReader reader(
+        [&](std::size_t, GroupFile f) {
+          if (f.lesson && f.lesson->liste_absorbances.size() == 5) ++read;
+          ++done;
+        },
+        [&](const std::string& path) {
+          // Every thread's first file read at the same moment: the library's first use, which
+          // crashed a class window opened with a dozen files, happens on all four at once.
+          thread_local bool first = true;
+          if (first) {
+            first = false;
+            ++started;
+            while (started < kThreads) std::this_thread::yield();
+          }
+          return classresults::readGroupFile(path);
+        },
+        kThreads);
+    for (int i = 0; i < kFiles; ++i) reader.add(paths[static_cast<std::size_t>(i) % paths.size()]);
+    ASSERT_TRUE(waitUntil([&] { return done == kFiles; }, std::chrono::seconds(240)));
+  }
+  EXPECT_EQ(read, kFiles);
 }
 
 TEST(GroupFileReader, SeveralThreadsHandEveryFileOverOnceWithItsPosition) {

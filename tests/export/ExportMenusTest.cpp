@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -175,7 +176,9 @@ TEST_F(ExportMenusTest, VersExcelAsksForTheFileAndWritesEverySheet) {
   ASSERT_EQ(kinds(), std::vector<QString>{"saveFile"});
   const auto& request = dialogs.calls[0].request;
   EXPECT_EQ(request.title, "Sélectionner un fichier");
-  EXPECT_EQ(request.initialFolder, "/");
+  // The documents until a workbook is saved or opened, then that folder.
+  EXPECT_EQ(QDir(request.initialFolder),
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
   ASSERT_EQ(request.types.size(), 2u);
   EXPECT_EQ(request.types[0].name, "Excel");
   EXPECT_EQ(request.types[0].extension, ".xlsx");
@@ -192,6 +195,11 @@ TEST_F(ExportMenusTest, VersExcelAsksForTheFileAndWritesEverySheet) {
       std::vector<std::string>{"Ocrelis"});
   // The titles carry the wavelength selected at the moment of the export.
   EXPECT_NE(p["xl/charts/chart2.xml"].find("Absorbance à 550 nm"), std::string::npos);
+
+  dialogs.savePaths = {target("deuxieme.xlsx")};
+  choose(menu("menu_spectre"), "Vers Excel");
+  ASSERT_EQ(dialogs.calls.size(), 2u);
+  EXPECT_EQ(QDir(dialogs.calls[1].request.initialFolder), QDir(m_dir.path()));
 }
 
 TEST_F(ExportMenusTest, AnExistingWorkbookIsReplacedOnlyAfterYes) {

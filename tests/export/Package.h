@@ -2,11 +2,13 @@
 
 #include <zip.h>
 
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace ocrelis::test {
@@ -43,6 +45,40 @@ struct Package {
     static const std::string none;
     auto it = entries.find(name);
     return it == entries.end() ? none : it->second;
+  }
+
+  // The texts of every number cell of the sheets, their column widths and the charts' number
+  // caches: what another spreadsheet reads as numbers.
+  std::vector<std::string> numberTexts() const {
+    static const std::regex cell(
+        R"re(<c r="[A-Z]+[0-9]+"( s="[0-9]+")?>(<f>[^<]*</f>)?<v>([^<]*)</v>)re");
+    static const std::regex width(R"re(width="([^"]*)")re");
+    static const std::regex cache(R"re(<c:numCache>([\s\S]*?)</c:numCache>)re");
+    static const std::regex cacheValue(R"re(<c:v>([^<]*)</c:v>)re");
+    std::vector<std::string> out;
+    for (const std::string& name : names) {
+      const std::string& xml = (*this)[name];
+      if (name.rfind("xl/worksheets/", 0) == 0) {
+        for (std::sregex_iterator it(xml.begin(), xml.end(), cell), end; it != end; ++it)
+          out.push_back((*it)[3]);
+        for (std::sregex_iterator it(xml.begin(), xml.end(), width), end; it != end; ++it)
+          out.push_back((*it)[1]);
+      } else if (name.rfind("xl/charts/", 0) == 0) {
+        for (std::sregex_iterator it(xml.begin(), xml.end(), cache), end; it != end; ++it) {
+          const std::string inner = (*it)[1];
+          for (std::sregex_iterator v(inner.begin(), inner.end(), cacheValue); v != end; ++v)
+            out.push_back((*v)[1]);
+        }
+      }
+    }
+    return out;
+  }
+
+  // Whole, read by the standard library's locale-free reader.
+  static bool readsAsANumber(const std::string& text) {
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    return ec == std::errc() && end == text.data() + text.size();
   }
 
   // The shared strings in index order.

@@ -14,6 +14,7 @@
 #include "ui/Dialogs.h"
 #include "ui/InfoBar.h"
 #include "ui/ToolTile.h"
+#include "ui/WorkbookFolder.h"
 
 namespace ocrelis::test {
 namespace {
@@ -173,6 +174,9 @@ TEST_F(SpectrumSaveTest, AsksWithTheSaveDialogAndWritesNothingWhenCancelled) {
   EXPECT_EQ(request.types[1].extension, ".jpg");
   EXPECT_EQ(request.types[2].extension, ".svg");
   EXPECT_EQ(request.types[3].extension, "*");
+  EXPECT_EQ(ui::nameFilter(request.types[3]), "Tous les fichiers (*)");
+  // Where the workbooks go, never a drive's root.
+  EXPECT_EQ(request.initialFolder, ui::workbookFolder());
   EXPECT_TRUE(QDir(m_dir.path()).isEmpty());
 }
 

@@ -12,6 +12,7 @@
 #include "core/AppState.h"
 #include "instrument/Protocol.h"
 #include "kinetics/core/KineticRun.h"
+#include "platform/NumericLocale.h"
 #include "session/core/Lesson.h"
 #include "session/core/SessionFiles.h"
 #include "session/core/SessionWriter.h"
@@ -52,6 +53,7 @@ class WritingEvents final : public kinetics::RunEvents {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  ocrelis::platform::useCNumbersProcessWide();
   QCoreApplication::setApplicationName(QStringLiteral("Ocrelis"));
   if (argc < 2) return 2;
   session::SessionFiles files(QString::fromLocal8Bit(argv[1]));

@@ -30,6 +30,7 @@
 #include "measure/Spectrum.h"
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
+#include "platform/NumericLocale.h"
 #include "platform/QtPortLister.h"
 #include "platform/SystemSerialPort.h"
 #include "simulator/VirtualInstrumentTool.h"
@@ -128,6 +129,7 @@ int shots(const QString& dir) {
 
 int main(int argc, char** argv) {
   QApplication qtApp(argc, argv);
+  ocrelis::platform::useCNumbersProcessWide();
   QApplication::setApplicationName(QStringLiteral("Ocrelis"));
   if (argc < 3) return fail("usage: lesson_child kill|unplug|quit WORKBOOK | shots DIR");
   const std::string mode = argv[1];

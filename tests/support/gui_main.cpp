@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "platform/NumericLocale.h"
 #include "support/TestHome.h"
 
 int main(int argc, char** argv) {
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM",
           qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  ocrelis::platform::useCNumbersProcessWide();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

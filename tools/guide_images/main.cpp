@@ -28,6 +28,7 @@
 #include "core/AppState.h"
 #include "kinetics/KineticsGraph.h"
 #include "kinetics/KineticsScreen.h"
+#include "platform/NumericLocale.h"
 #include "plot/Figure.h"
 #include "plot/PlotCanvas.h"
 #include "plot/PlotWindow.h"
@@ -352,6 +353,7 @@ bool classShot(GuideDialogs& dialogs, const QString& groups, const QDir& out) {
 
 int main(int argc, char** argv) {
   QApplication qtApp(argc, argv);
+  ocrelis::platform::useCNumbersProcessWide();
   if (argc != 2 && argc != 3) {
     std::fprintf(stderr, "usage: ocrelis-guide-images <output folder> [<groups' workbooks>]\n");
     return 2;

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QSize>
+#include <clocale>
 #include <cstdio>
 #include <map>
 
@@ -88,7 +89,8 @@ int writeDesktopIcons(const QDir& hicolor) {
   int failures = 0;
   for (int size : {16, 24, 32, 48, 64, 128, 256, 512}) {
     const QString folder = QStringLiteral("%1x%1/apps").arg(size);
-    const QString path = hicolor.filePath(folder + QStringLiteral("/io.github.ocrelis.Ocrelis.png"));
+    const QString path =
+        hicolor.filePath(folder + QStringLiteral("/io.github.ocrelis.Ocrelis.png"));
     if (!hicolor.mkpath(folder) ||
         !ocrelis::images::appLogo(size, size).convertToFormat(QImage::Format_ARGB32).save(path)) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -105,6 +107,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
   }
   QGuiApplication app(argc, argv);
+  // The toolkit set the C library's locale from the environment: numbers stay "C" here too.
+  std::setlocale(LC_NUMERIC, "C");
   if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--icons")) {
     return writeDesktopIcons(QDir(QString::fromLocal8Bit(argv[2])));
   }

@@ -18,6 +18,7 @@
 #include "kinetics/KineticsGraph.h"
 #include "kinetics/KineticsScreen.h"
 #include "kinetics/ValueListSpinBox.h"
+#include "platform/NumericLocale.h"
 #include "plot/PlotWindow.h"
 #include "support/ManualClock.h"
 #include "support/ScriptedDialogs.h"
@@ -105,6 +106,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication qapp(argc, argv);
+  ocrelis::platform::useCNumbersProcessWide();
   const QDir out(QString::fromLocal8Bit(argv[1]));
   if (!out.exists()) {
     std::fprintf(stderr, "kinetics-shots: no folder %s\n", argv[1]);

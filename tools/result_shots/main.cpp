@@ -24,6 +24,7 @@
 #include "kinetics/KineticsScreen.h"
 #include "measure/Spectrum.h"
 #include "measure/SpectrumTools.h"
+#include "platform/NumericLocale.h"
 #include "plot/Figure.h"
 #include "plot/PlotWindow.h"
 #include "support/ScriptedDialogs.h"
@@ -104,6 +105,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   QApplication qapp(argc, argv);
+  ocrelis::platform::useCNumbersProcessWide();
   const QDir out(QString::fromLocal8Bit(argv[1]));
   if (!out.exists()) {
     std::fprintf(stderr, "result-shots: no folder %s\n", argv[1]);

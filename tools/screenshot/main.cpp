@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QThread>
+#include <clocale>
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   QGuiApplication app(argc, argv);
+  // The toolkit set the C library's locale from the environment: numbers stay "C" here too.
+  std::setlocale(LC_NUMERIC, "C");
   if (argc > 2) QThread::msleep(static_cast<unsigned long>(std::atol(argv[2])));
   QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) {

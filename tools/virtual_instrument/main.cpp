@@ -2,6 +2,7 @@
 // Prints the slave device path on the first line of standard output, then serves the
 // firmware on it. See README.md for the options and the bench commands.
 
+#include <charconv>
 #include <cstdlib>
 #include <iostream>
 #include <optional>
@@ -51,9 +52,12 @@ std::optional<Options> parse(int argc, char** argv) {
       if (*end != '\0') return std::nullopt;
       options.seed = static_cast<std::uint32_t>(value);
     } else if (arg == "--time-scale" && hasValue) {
-      char* end = nullptr;
-      options.timeScale = std::strtod(argv[++i], &end);
-      if (*end != '\0' || !(options.timeScale >= 0.0)) return std::nullopt;
+      // from_chars: "0.5" whatever the C library's locale.
+      const std::string_view text = argv[++i];
+      const auto [end, ec] =
+          std::from_chars(text.data(), text.data() + text.size(), options.timeScale);
+      if (ec != std::errc() || end != text.data() + text.size() || !(options.timeScale >= 0.0))
+        return std::nullopt;
     } else {
       return std::nullopt;
     }

@@ -1,7 +1,8 @@
 #include "classresults/core/ClassStatistics.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <system_error>
 
 #include "core/NumberTexts.h"
 
@@ -59,7 +60,7 @@ std::optional<double> parseReference(const std::string& text) {
   for (char& c : number) {
     if (c == ',') c = '.';
   }
-  // Digits, one point and an exponent only: strtod alone would take "inf", hex and "1e".
+  // Digits, one point and an exponent only: the number reader alone would take "inf" and "1e".
   bool digits = false, point = false, exponent = false;
   for (std::size_t i = 0; i < number.size(); ++i) {
     const char c = number[i];
@@ -77,7 +78,12 @@ std::optional<double> parseReference(const std::string& text) {
     }
   }
   if (!digits) return std::nullopt;
-  const double value = std::strtod(number.c_str(), nullptr);
+  // from_chars, not strtod: strtod reads the C library's locale, where "5.3e-6" stops at the
+  // point under fr_FR. from_chars takes no leading '+'.
+  const char* first = number.data() + (number.front() == '+' ? 1 : 0);
+  double value = 0.0;
+  const auto read = std::from_chars(first, number.data() + number.size(), value);
+  if (read.ec != std::errc() || read.ptr != number.data() + number.size()) return std::nullopt;
   if (!std::isfinite(value) || value <= 0.0) return std::nullopt;
   return value;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "calibration/core/CalibrationResult.h"
+#include "platform/NumericLocale.h"
 
 namespace ocrelis::classresults {
 
@@ -186,6 +187,9 @@ void writeChart(lxw_workbook* wb, const Sheet& sh, const ClassResult& r, int anc
 }
 
 export_::WriteResult build(const ClassResult& r, const std::string& path) {
+  // The writer library formats every number with printf, at the close.
+  const platform::CNumbersOnThisThread cNumbers;
+  if (!platform::cNumbersInEffect()) return {false, export_::kCommaLocaleReason};
   lxw_workbook* wb = workbook_new(path.c_str());
   if (!wb) return {false, "cannot create the workbook"};
   Sheet sh{workbook_add_worksheet(wb, kClassSheetName), workbook_add_format(wb),

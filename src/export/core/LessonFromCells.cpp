@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "export/core/CommaNumbers.h"
 #include "export/core/LessonSheet.h"
 #include "export/core/VisibleSheets.h"
 #include "export/core/WorkbookLayout.h"
@@ -346,7 +348,7 @@ std::vector<std::string> lessonSheetNames() {
   return {kSpectrumSheetName, kLawSheetName, kKineticsSheetName, kLessonSheetName};
 }
 
-LessonFromCells lessonFromCells(const WorkbookCells& cells) {
+LessonFromCells lessonFromCells(const WorkbookCells& cells, bool commaNumbers) {
   LessonFromCells r;
   try {
     bool ours = false;
@@ -358,18 +360,26 @@ LessonFromCells lessonFromCells(const WorkbookCells& cells) {
       if (!sheet || sheet->empty()) throw Unreadable{"la feuille « " + name + " » se lit vide"};
     }
     if (!ours) throw Unreadable{kNoSheetOfOursReason};
-    const Visible visible = readVisible(cells);
+    const SheetCells* hidden = cells.sheet(kLessonSheetName);
+    if (commaNumbers && !hidden) throw Unreadable{kCommaNumbersReason};
+    // The visible numbers of a workbook written with commas read as zeros: never compared.
+    const std::optional<Visible> visible =
+        commaNumbers ? std::nullopt : std::optional<Visible>(readVisible(cells));
     LessonRecord lesson;
-    if (const SheetCells* hidden = cells.sheet(kLessonSheetName)) {
+    if (hidden) {
       LessonSheetRead read = readLessonSheet(*hidden);
       if (!read.lesson) throw Unreadable{read.reason};
       lesson = std::move(*read.lesson);
       checkLesson(lesson);
-      reconcileSpectrum(lesson, visible, r.notices);
-      reconcileLaw(lesson, visible, r.notices);
-      reconcileKinetics(lesson, visible, r.notices);
+      if (visible) {
+        reconcileSpectrum(lesson, *visible, r.notices);
+        reconcileLaw(lesson, *visible, r.notices);
+        reconcileKinetics(lesson, *visible, r.notices);
+      } else {
+        r.notices.emplace_back(kCommaNumbersNotice);
+      }
     } else {
-      lesson = fromVisibleOnly(visible, r.notices);
+      lesson = fromVisibleOnly(*visible, r.notices);
     }
     checkLesson(lesson);
     r.lesson = std::move(lesson);

@@ -24,7 +24,9 @@ struct LessonFromCells {
 // The lesson of a workbook's cells: the hidden sheet's, where the visible numbers win over it
 // when a spreadsheet changed them (what no longer matches them is dropped, with a notice); or,
 // for a workbook written before the hidden sheet existed, what its visible sheets hold, with a
-// notice listing what they cannot.
-LessonFromCells lessonFromCells(const WorkbookCells& cells);
+// notice listing what they cannot. With `commaNumbers` (the visible numbers were written with a
+// decimal comma and read wrong) only the hidden sheet is read, and without it the workbook is
+// refused.
+LessonFromCells lessonFromCells(const WorkbookCells& cells, bool commaNumbers = false);
 
 }  // namespace ocrelis::export_

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <mutex>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
@@ -284,6 +285,11 @@ CellsRead importCells(std::string_view package, WorkbookFormat format,
                       const std::vector<std::string>& wanted) {
   CellsRead r;
   Factory factory(wanted);
+  // liborcus 0.17 is not safe to call from two threads at once (readers running together crash
+  // inside read_stream, likely on what it builds at first use): one import at a time, while
+  // the package check before it and the lesson after it stay parallel.
+  static std::mutex importing;
+  const std::lock_guard one(importing);
   try {
     if (format == WorkbookFormat::Xlsx) {
       orcus::orcus_xlsx filter(&factory);

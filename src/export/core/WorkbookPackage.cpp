@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "export/core/CommaNumbers.h"
 #include "export/core/PackageParts.h"
 
 namespace ocrelis::export_ {
@@ -192,6 +193,12 @@ PackageCheck checkPackage(std::string_view bytes) {
     std::vector<Part> parts = readParts(archive.get());
     const WorkbookFormat format = formatOf(parts);
     if (format == WorkbookFormat::Xlsx) {
+      for (const Part& p : parts) {
+        if (p.name.rfind("xl/worksheets/", 0) == 0 && holdsCommaNumbers(p.bytes)) {
+          r.commaNumbers = true;
+          break;
+        }
+      }
       try {
         prepareXlsxParts(parts);
       } catch (const Unreadable&) {

@@ -17,8 +17,9 @@ inline constexpr std::size_t kMaxPackageEntries = 2000;
 
 struct PackageCheck {
   std::optional<WorkbookFormat> format;
-  std::string package;  // what liborcus reads: the checked parts, stored uncompressed
-  std::string reason;   // why the file is refused, in French; empty when it is taken
+  std::string package;        // what liborcus reads: the checked parts, stored uncompressed
+  std::string reason;         // why the file is refused, in French; empty when it is taken
+  bool commaNumbers = false;  // a sheet's numbers were written with a decimal comma
 };
 
 // Checks a file's bytes as a workbook package before anything reads its parts: a zip archive

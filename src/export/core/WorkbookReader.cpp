@@ -33,7 +33,7 @@ WorkbookOpened readLessonWorkbook(std::string_view bytes, const std::string& fil
   if (!package.format) return refused(file, package.reason);
   CellsRead cells = importCells(package.package, *package.format, lessonSheetNames());
   if (!cells.cells) return refused(file, cells.reason);
-  LessonFromCells read = lessonFromCells(*cells.cells);
+  LessonFromCells read = lessonFromCells(*cells.cells, package.commaNumbers);
   if (!read.lesson) return refused(file, read.reason);
   WorkbookOpened r;
   r.lesson = std::move(read.lesson);

@@ -10,6 +10,7 @@
 #include "export/core/WorkbookResults.h"
 #include "export/core/WorkbookWriter.h"
 #include "platform/HeapTuning.h"
+#include "platform/NumericLocale.h"
 
 namespace ocrelis::export_ {
 
@@ -317,6 +318,10 @@ void addKineticsSheet(lxw_workbook* wb, const Formats& f, const KineticsSheet& d
 
 WriteResult buildWorkbookFile(const WorkbookContent& content, const std::filesystem::path& path) {
   platform::keepFreedHeapForReuse();
+  // The writer library formats every number with printf, at the close: a comma there is a
+  // corrupt file.
+  const platform::CNumbersOnThisThread cNumbers;
+  if (!platform::cNumbersInEffect()) return {false, kCommaLocaleReason};
   const std::string name = path.string();
   lxw_workbook* wb = workbook_new(name.c_str());
   if (!wb) return {false, "cannot create the workbook"};

@@ -16,6 +16,10 @@ struct WriteResult {
 
 enum class Replace { Allowed, Never };
 
+// Why a workbook is not written when the C library's numbers on this thread keep a decimal
+// comma (the writer library would put it inside the file).
+inline constexpr const char* kCommaLocaleReason = "the C library's numbers use a decimal comma";
+
 // Writes the workbook to `target` without ever leaving a partial file there: it is built in a
 // temporary file of the target's folder, patched, and renamed over the target only when every
 // step succeeded, flushed to the disk before the rename and the folder flushed after it. On

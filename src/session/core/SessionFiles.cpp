@@ -7,12 +7,15 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <algorithm>
+#include <filesystem>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <vector>
 
 #include "platform/DurableFile.h"
 #include "platform/ProcessAlive.h"
+#include "platform/RegularFile.h"
 
 namespace ocrelis::session {
 
@@ -35,11 +38,12 @@ QByteArray lockLines(const LockHolder& holder) {
 }
 
 std::optional<LockHolder> readHolder(const QString& lock) {
-  const QFileInfo info(lock);
-  if (info.isSymLink() || !info.isFile() || info.size() > kMaxLockBytes) return std::nullopt;
-  QFile f(lock);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QList<QByteArray> lines = f.read(kMaxLockBytes).split('\n');
+  // Swapped for a link or a FIFO between a look and a read, a check then an open would follow
+  // it: one read that takes regular files only.
+  const auto bytes = platform::readRegularFile(std::filesystem::path(lock.toStdString()),
+                                               static_cast<std::size_t>(kMaxLockBytes), nullptr);
+  if (!bytes) return std::nullopt;
+  const QList<QByteArray> lines = QByteArray::fromStdString(*bytes).split('\n');
   if (lines.size() < 3) return std::nullopt;
   bool ok = false;
   LockHolder holder;
@@ -227,10 +231,19 @@ QStringList SessionFiles::adoptInterrupted() {
     QDateTime modified;
   };
   std::vector<Found> found;
+  // Links, FIFOs, devices and folders too: named like a session file, they are said and left
+  // alone, never locked nor read (a link to /dev/zero would be read without end).
   for (const QFileInfo& info :
-       dir.entryInfoList({QStringLiteral("seance-*.ocrelis")}, QDir::Files)) {
+       dir.entryInfoList({QStringLiteral("seance-*.ocrelis")},
+                         QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot)) {
     const QString file = info.absoluteFilePath();
     if (!isSessionFileName(info.fileName()) || file == own || m_adopted.count(file) != 0) {
+      continue;
+    }
+    if (!platform::isRegularFile(std::filesystem::path(file.toStdString()))) {
+      std::cerr << "ocrelis: " << file.toStdString()
+                << " is named like a session file but is not a regular file (a link, a folder "
+                   "or a device): left alone.\n";
       continue;
     }
     if (!take(lockPath(file))) continue;  // its instance is running
