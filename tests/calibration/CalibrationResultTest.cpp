@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "calibration/core/CalibrationResult.h"
@@ -152,6 +153,47 @@ TEST(CalibrationResultTest, TheRangeHoldsItsBoundsAndPointsOnTheLineKeepTheResol
   const auto low = calibrationResult({1.0, 2.0, 4.0}, measured({0.25, 0.5, 1.0}), 0.25);
   EXPECT_TRUE(low->x->inRange);
   EXPECT_FALSE(calibrationResult({1.0, 2.0}, measured({0.25, 0.5}), 0.0)->x->inRange);
+}
+
+}  // namespace
+}  // namespace ocrelis::calibration
+
+namespace ocrelis::calibration {
+namespace {
+
+// X read several times: readings within the standards' scatter say nothing; one 0.02 off
+// among three, with standards that scatter by 0.0025, is said, with its distance to the mean.
+TEST(CalibrationResultTest, SeveralXReadingsThatDisagreeAreSaid) {
+  struct Case {
+    const char* name;
+    std::vector<double> readings;
+    bool said;
+  };
+  const Case cases[] = {
+      {"one reading", {0.524}, false},
+      {"three readings within the noise", {0.524, 0.526, 0.522}, false},
+      {"one reading 0.02 off", {0.524, 0.526, 0.546}, true},
+      {"two readings far apart", {0.524, 0.600}, true},
+  };
+  for (const Case& c : cases) {
+    auto r = calibrationResult(kExampleC, kExampleA, c.readings.back());
+    ASSERT_TRUE(r) << c.name;
+    checkXReadings(*r, measured({}));
+    std::vector<Absorbance> readings;
+    for (double a : c.readings) readings.push_back(Absorbance::measured(a));
+    checkXReadings(*r, readings);
+    EXPECT_EQ(r->xReadingsDisagree, c.said) << c.name;
+    const auto remarks = r->remarks();
+    const bool inRemarks =
+        std::any_of(remarks.begin(), remarks.end(),
+                    [](const std::string& s) { return s.find("lectures de X") != std::string::npos; });
+    EXPECT_EQ(inRemarks, c.said) << c.name;
+  }
+  auto r = calibrationResult(kExampleC, kExampleA, 0.546);
+  checkXReadings(*r, measured({0.524, 0.526, 0.546}));
+  EXPECT_EQ(r->remarks().back(),
+            "les 3 lectures de X ne concordent pas (jusqu'à 0.014 de leur moyenne) : relire X "
+            "dans une cuve propre");
 }
 
 }  // namespace
