@@ -53,11 +53,12 @@ void setUpClassTable(QTableWidget& table) {
 void fillClassTable(QTableWidget& table, const ClassResult& result) {
   const QSignalBlocker quiet(table);
   const std::string& unit = result.rows.frame.unit;
-  table.setHorizontalHeaderLabels(
-      {QStringLiteral("Compté"), QStringLiteral("Groupe"), QStringLiteral("Longueur d'onde"),
-       QStringLiteral("Unité"), QStringLiteral("Étalons"),
-       QStringLiteral("k (%1)").arg(q(calibration::slopeUnit(unit))), QStringLiteral("R²"),
-       QStringLiteral("C_X (%1)").arg(q(unit)), QStringLiteral("En (z)"), QStringLiteral("Remarque")});
+  table.setHorizontalHeaderLabels({QStringLiteral("Compté"), QStringLiteral("Groupe"),
+                                   QStringLiteral("Longueur d'onde"), QStringLiteral("Unité"),
+                                   QStringLiteral("Étalons"),
+                                   QStringLiteral("k (%1)").arg(q(calibration::slopeUnit(unit))),
+                                   QStringLiteral("R²"), QStringLiteral("C_X (%1)").arg(q(unit)),
+                                   QStringLiteral("En (z)"), QStringLiteral("Remarque")});
   table.setRowCount(static_cast<int>(result.rows.rows.size()));
   for (int r = 0; r < table.rowCount(); ++r) {
     const GroupRow& row = result.rows.rows[static_cast<std::size_t>(r)];

@@ -184,9 +184,9 @@ TEST(CalibrationResultTest, SeveralXReadingsThatDisagreeAreSaid) {
     checkXReadings(*r, readings);
     EXPECT_EQ(r->xReadingsDisagree, c.said) << c.name;
     const auto remarks = r->remarks();
-    const bool inRemarks =
-        std::any_of(remarks.begin(), remarks.end(),
-                    [](const std::string& s) { return s.find("lectures de X") != std::string::npos; });
+    const bool inRemarks = std::any_of(remarks.begin(), remarks.end(), [](const std::string& s) {
+      return s.find("lectures de X") != std::string::npos;
+    });
     EXPECT_EQ(inRemarks, c.said) << c.name;
   }
   auto r = calibrationResult(kExampleC, kExampleA, 0.546);

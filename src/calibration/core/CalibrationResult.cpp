@@ -119,15 +119,14 @@ std::string cuvetteList(const std::vector<int>& cuvettes) {
 
 std::string curvatureRemark(const std::vector<int>& cuvettes) {
   const bool one = cuvettes.size() == 1;
-  return std::string(one ? "l'étalon de la cuvette " : "les étalons des cuvettes ") +
-         cuvetteList(cuvettes) + (one ? " s'écarte" : " s'écartent") +
-         " de la droite (courbure) : " + (one ? "l'écarter" : "les écarter") +
-         ", ou diluer les solutions trop concentrées";
+  return std::string(one ? "la cuvette " : "les cuvettes ") + cuvetteList(cuvettes) +
+         (one ? " s'écarte" : " s'écartent") +
+         " de la droite (courbure) : " + (one ? "l'écarter" : "les écarter") + " ou diluer";
 }
 
 std::string outlierRemark(int cuvette) {
   return "la cuvette " + std::to_string(cuvette) +
-         " s'écarte de la droite des autres étalons : la mesurer à nouveau ou l'écarter";
+         " s'écarte de la droite des autres : la mesurer à nouveau ou l'écarter";
 }
 
 std::optional<CalibrationResult> calibrationResult(const std::vector<double>& concentrations,

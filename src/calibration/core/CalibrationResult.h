@@ -40,9 +40,9 @@ inline constexpr double kPracticalInterceptNoise = 3.0;
 // instrument's own optics bend the line that much near A = 1.
 inline constexpr double kPracticalBend = 0.01;
 
-// "les étalons des cuvettes 4 et 5 s'écartent de la droite (courbure) : ...".
+// "les cuvettes 4 et 5 s'écartent de la droite (courbure) : les écarter ou diluer".
 std::string curvatureRemark(const std::vector<int>& cuvettes);
-// "la cuvette 4 s'écarte de la droite des autres étalons : ...".
+// "la cuvette 4 s'écarte de la droite des autres : la mesurer à nouveau ou l'écarter".
 std::string outlierRemark(int cuvette);
 
 // The line with intercept A = a·C + b over the pairs, which shows whether the standards go

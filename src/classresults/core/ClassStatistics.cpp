@@ -106,7 +106,9 @@ ClassResult classResult(const std::vector<GroupFile>& files,
       row.z = zScore(x.concentration, *r.reference, x.u);
       row.en = enScore(x.concentration, *r.reference, x.expanded());
       if (!row.z) row.remarks.emplace_back("z non calculé : pas d'incertitude avec un seul étalon");
-      if (row.en && !compatibleEn(*row.en)) row.remarks.emplace_back(kNotCompatibleRemark);
+      // First, so that the table's narrow column shows it before the remarks on the data.
+      if (row.en && !compatibleEn(*row.en))
+        row.remarks.insert(row.remarks.begin(), kNotCompatibleRemark);
     }
     if (!row.counted()) continue;
     cx.push_back(x.concentration);

@@ -50,8 +50,9 @@ void lineOnly(lxw_chart_series* s, lxw_color_t colour, double width, uint8_t das
 
 void writeTable(const Sheet& sh, const ClassResult& r) {
   const std::string& unit = r.rows.frame.unit;
-  const char* headers[] = {"Groupe", "Compté", "Longueur d'onde", "Unité", "Étalons", "k", "U(k)",
-                           "R²",     "C_X",    "U(C_X)",          "z",     "En",      "Remarque"};
+  const char* headers[] = {
+      "Groupe", "Compté", "Longueur d'onde", "Unité", "Étalons", "k",       "U(k)",
+      "R²",     "C_X",    "U(C_X)",          "z",     "En",      "Remarque"};
   for (int c = 0; c < 13; ++c) sh.text(kClassHeaderRow, c, headers[c], sh.bold);
   sh.text(kClassHeaderRow - 1, 5, calibration::slopeUnit(unit));
   sh.text(kClassHeaderRow - 1, 8, unit);

@@ -49,8 +49,8 @@ inline constexpr const char* kTooShortRemark =
 inline constexpr const char* kExtrapolatedHalfLifeRemark =
     "t½ extrapolé : la mesure n'a pas atteint la moitié de l'évolution, (A₀ + A∞)/2";
 inline constexpr const char* kFinalAbsorbanceRemark =
-    "A∞ > 0 : l'absorbance ne tend pas vers 0 (blanc à refaire, produit qui absorbe, ou "
-    "réaction qui s'arrête avant la fin)";
+    "A∞ > 0, l'absorbance ne tend pas vers 0 : blanc à refaire, produit qui absorbe, ou "
+    "réaction qui s'arrête avant la fin";
 inline constexpr const char* kBelowModelRemark =
     "la fin de la mesure descend plus bas que le modèle : vérifier le zéro";
 inline constexpr const char* kNoChangeText = "t½ : pas d'évolution mesurable";
