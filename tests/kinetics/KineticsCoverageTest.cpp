@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Absorbance.h"
+#include "kinetics/KineticsRuns.h"
 #include "kinetics/core/KineticsModel.h"
 
 // The kinetics results judged over many seeded runs as a class meets them: a final absorbance
@@ -16,31 +17,9 @@ namespace {
 
 using core::Absorbance;
 
-struct Samples {
-  std::vector<double> minutes;
-  std::vector<Absorbance> absorbances;
-};
-
-// Read every 10 s: the law plus a normal noise, rounded to 0.001, a negative reading replaced
-// by zero as the instrument does.
-Samples noisyRun(const std::function<double(double)>& law, double minutes, double noise,
-                 std::uint32_t seed) {
-  std::mt19937 generator(seed);
-  std::normal_distribution<double> gauss(0.0, noise);
-  Samples run;
-  for (int i = 0; 10.0 * i <= minutes * 60.0 + 1e-9; ++i) {
-    const double t = 10.0 * i / 60.0;
-    run.minutes.push_back(t);
-    const double a = std::round((law(t) + gauss(generator)) * 1000.0) / 1000.0;
-    run.absorbances.push_back(a < 0.0 ? Absorbance::zeroed() : Absorbance::measured(a));
-  }
-  return run;
-}
-
-bool says(const KineticsModel& model, const char* remark) {
-  const auto remarks = model.remarks();
-  return std::find(remarks.begin(), remarks.end(), remark) != remarks.end();
-}
+using testing_runs::Samples;
+using testing_runs::says;
+const auto& noisyRun = testing_runs::noisy;
 
 constexpr int kRuns = 500;
 constexpr double kNoise = 0.0025;
@@ -151,6 +130,8 @@ TEST(KineticsCoverageTest, ARunWithoutReactionPrintsNoHalfLife) {
     const auto lines = kineticsResultLines(model);
     EXPECT_TRUE(std::find(lines.begin(), lines.end(), kNoChangeText) != lines.end());
     for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("t½ (")) << line;
+    // Nor a remark on an order that nothing decides (the run is long enough).
+    EXPECT_TRUE(model->remarks().empty());
   }
   EXPECT_GE(withoutChange, 90);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Absorbance.h"
+#include "kinetics/KineticsRuns.h"
 #include "kinetics/core/KineticsModel.h"
 #include "simulator/Firmware.h"
 #include "simulator/SolutionCatalog.h"
@@ -15,11 +16,9 @@ namespace ocrelis::kinetics {
 namespace {
 
 using core::Absorbance;
-
-struct Samples {
-  std::vector<double> minutes;
-  std::vector<Absorbance> absorbances;
-};
+using testing_runs::noisy;
+using testing_runs::Samples;
+using testing_runs::says;
 
 // A run read every `step` minutes from `start`, as the instrument reports it: in thousandths.
 Samples sampled(const std::function<double(double)>& law, double start, double step, int points) {
@@ -152,27 +151,6 @@ TEST(KineticsModelTest, TheFittedCurveSpansTheUsablePoints) {
   EXPECT_EQ(rateUnit(0), "Abs·min⁻¹");
   EXPECT_EQ(rateUnit(1), "min⁻¹");
   EXPECT_EQ(rateUnit(2), "Abs⁻¹·min⁻¹");
-}
-
-// A run as the instrument reads it every 10 s: the law plus a Gaussian noise of the given
-// standard deviation, in thousandths, a negative reading replaced by zero.
-Samples noisy(const std::function<double(double)>& law, double minutes, double noise,
-              std::uint32_t seed) {
-  std::mt19937 generator(seed);
-  std::normal_distribution<double> gauss(0.0, noise);
-  Samples run;
-  for (int i = 0; 10.0 * i <= minutes * 60.0 + 1e-9; ++i) {
-    const double t = 10.0 * i / 60.0;
-    run.minutes.push_back(t);
-    const double a = std::round((law(t) + gauss(generator)) * 1000.0) / 1000.0;
-    run.absorbances.push_back(a < 0.0 ? Absorbance::zeroed() : Absorbance::measured(a));
-  }
-  return run;
-}
-
-bool says(const KineticsModel& model, const char* remark) {
-  const auto remarks = model.remarks();
-  return std::find(remarks.begin(), remarks.end(), remark) != remarks.end();
 }
 
 // Each case over 200 seeds: how often the order is the true one, k within 5 % of the true one,

@@ -201,6 +201,12 @@ std::optional<KineticsModel> kineticsModel(const std::vector<double>& minutes,
 
 std::vector<std::string> KineticsModel::remarks() const {
   std::vector<std::string> out;
+  // Without a measurable change there is no order to fit or decide: the box says so instead,
+  // and only a run too short to tell anything is said as well.
+  if (!changes()) {
+    if (tooShortToDecide()) out.emplace_back(kTooShortRemark);
+    return out;
+  }
   if (!fitsWell()) out.emplace_back(kPoorFitRemark);
   if (tooShortToDecide())
     out.emplace_back(kTooShortRemark);
