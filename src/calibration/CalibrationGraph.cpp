@@ -129,10 +129,15 @@ void CalibrationGraph::detacher_graphique_loi() {
   view->setWindowIcon(QIcon(m_ctx.pictures.path(QStringLiteral("logo.ico"))));
   std::vector<std::string> result;
   if (plan.model) {
-    const auto r =
-        calibrationResult(state.liste_concentrations, state.liste_absorbances,
-                          plan.xReading ? std::optional<double>(plan.xReading->a) : std::nullopt);
-    if (r) result = resultLines(*r, state.unite);
+    const auto r = calibrationResult(
+        state.liste_concentrations, state.liste_absorbances,
+        plan.xReading ? std::optional<double>(plan.xReading->a) : std::nullopt,
+        pairCuvettes(state.concentrations, state.absorbances, state.liste_concentrations.size()));
+    if (r) {
+      CalibrationResult checked = *r;
+      if (checked.x) checkXReadings(checked, state.liste_valeur_abs_cuveX);
+      result = resultLines(checked, state.unite);
+    }
   }
   drawLawPlot(view->figure(), view->hoverCursor(), plan, kEnlargedLawStyle,
               QString::fromStdString(state.unite),

@@ -54,11 +54,12 @@ void setUpClassTable(QTableWidget& table) {
 void fillClassTable(QTableWidget& table, const ClassResult& result) {
   const QSignalBlocker quiet(table);
   const std::string& unit = result.rows.frame.unit;
-  table.setHorizontalHeaderLabels(
-      {QStringLiteral("Compté"), QStringLiteral("Groupe"), QStringLiteral("Longueur d'onde"),
-       QStringLiteral("Unité"), QStringLiteral("Étalons"),
-       QStringLiteral("k (%1)").arg(q(calibration::slopeUnit(unit))), QStringLiteral("R²"),
-       QStringLiteral("C_X (%1)").arg(q(unit)), QStringLiteral("z"), QStringLiteral("Remarque")});
+  table.setHorizontalHeaderLabels({QStringLiteral("Compté"), QStringLiteral("Groupe"),
+                                   QStringLiteral("Longueur d'onde"), QStringLiteral("Unité"),
+                                   QStringLiteral("Étalons"),
+                                   QStringLiteral("k (%1)").arg(q(calibration::slopeUnit(unit))),
+                                   QStringLiteral("R²"), QStringLiteral("C_X (%1)").arg(q(unit)),
+                                   QStringLiteral("En (z)"), QStringLiteral("Remarque")});
   table.setRowCount(static_cast<int>(result.rows.rows.size()));
   for (int r = 0; r < table.rowCount(); ++r) {
     const GroupRow& row = result.rows.rows[static_cast<std::size_t>(r)];
@@ -83,7 +84,7 @@ void fillClassTable(QTableWidget& table, const ClassResult& result) {
       k = resultCellText(row.result->k, row.result->expandedK());
       if (row.result->r2) r2 = q(core::fixedDecimals(*row.result->r2, 5));
       cx = resultCellText(row.x()->concentration, row.x()->expanded());
-      if (row.z) z = q(zText(*row.z)).mid(4);  // "1.35 : compatible"
+      if (row.en) z = q(enText(*row.en, row.z));  // "0.68 : compatible (z = 1.35)"
     }
     table.setItem(r, kKColumn, readOnly(k));
     table.setItem(r, kR2Column, readOnly(r2));
@@ -94,7 +95,7 @@ void fillClassTable(QTableWidget& table, const ClassResult& result) {
     }
     table.setItem(r, kCxColumn, cxItem);
     auto* zItem = readOnly(z);
-    if (row.z && !compatible(*row.z)) zItem->setForeground(QColor(0xC0, 0x00, 0x00));
+    if (row.en && !compatibleEn(*row.en)) zItem->setForeground(QColor(0xC0, 0x00, 0x00));
     table.setItem(r, kZColumn, zItem);
     auto* remark = readOnly(q(row.remarkText()));
     // Group names and readers' reasons come from outside: never read as markup.

@@ -155,19 +155,27 @@ std::string valueText(double value, std::optional<double> expanded) {
 
 std::string standardUncertaintyText(double value, std::optional<double> expanded, double u) {
   if (!usableUncertainty(expanded) || !usableUncertainty(u) || !std::isfinite(value)) return {};
-  const int exponent = resultDigits(value, expanded).exponent;
-  const int decimals = std::max(0, exponent - (roundedExponent(u, 1) - 1));
-  return fixedDecimals(roundedToTwoDigits(u) / std::pow(10.0, exponent), decimals) +
-         timesPower(exponent);
+  const ResultDigits digits = resultDigits(value, expanded);
+  return fixedDecimals(u / std::pow(10.0, digits.exponent), digits.decimals) +
+         timesPower(digits.exponent);
 }
+
+std::string coverageText(const Coverage& coverage) {
+  if (!coverage.degreesOfFreedom) return "U = " + fixedDecimals(coverage.factor, 0) + "u";
+  return "U = " + fixedDecimals(coverage.factor, 2) + "u, " +
+         std::to_string(*coverage.degreesOfFreedom) + " ddl";
+}
+
+std::string coverageNote(const Coverage& coverage) { return "(" + coverageText(coverage) + ")"; }
 
 std::vector<std::string> resultWithUncertaintyLines(const std::string& name, double value,
                                                     std::optional<double> u,
-                                                    const std::string& unit) {
+                                                    const std::string& unit,
+                                                    const Coverage& coverage) {
   const std::string suffix = unit.empty() ? "" : " " + unit;
   if (!usableUncertainty(u)) return {name + " = " + valueText(value, std::nullopt) + suffix};
-  const double expanded = 2.0 * *u;
-  return {name + " = " + valueText(value, expanded) + suffix + " " + kExpandedNote,
+  const double expanded = coverage.factor * *u;
+  return {name + " = " + valueText(value, expanded) + suffix + " " + coverageNote(coverage),
           "u(" + name + ") = " + standardUncertaintyText(value, expanded, *u) + suffix};
 }
 

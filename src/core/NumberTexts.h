@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,19 +49,29 @@ std::string valueText(double value, std::optional<double> expanded);
 // True when valueText writes the value with its uncertainty.
 bool usableUncertainty(std::optional<double> u);
 
-// A standard uncertainty u with two significant digits, in the power of ten that valueText
-// gives its value and expanded uncertainty, so that the three read side by side:
+// A standard uncertainty u on the last decimal place of U, in the power of ten that valueText
+// gives its value and expanded uncertainty, so that U = t·u reads on the screen:
 // "0.023·10⁴" beside "(9.850 ± 0.046)·10⁴". Empty when u is not usable.
 std::string standardUncertaintyText(double value, std::optional<double> expanded, double u);
 
-// Says what the ± of a result is: the expanded uncertainty, twice the standard one.
+// What the ± of a result is: U = factor·u, with the degrees of freedom of Student's factor
+// when it is one ("(U = 2.78u, 4 ddl)"), or the plain "(U = 2u)".
+struct Coverage {
+  double factor = 2.0;
+  std::optional<std::size_t> degreesOfFreedom;
+};
 inline constexpr const char* kExpandedNote = "(U = 2u)";
+// "(U = 2.78u, 4 ddl)", "(U = 2u)".
+std::string coverageNote(const Coverage& coverage);
+// "U = 2.78u, 4 ddl": the same without the brackets, as a sheet's note.
+std::string coverageText(const Coverage& coverage);
 
-// A result as a box writes it: "name = (value ± U) unit (U = 2u)" with U = 2u, then
-// "u(name) = u unit"; the value alone (four significant digits) without a usable u.
+// A result as a box writes it: "name = (value ± U) unit (U = 2.78u, 4 ddl)" with U = t·u,
+// then "u(name) = u unit"; the value alone (four significant digits) without a usable u.
 std::vector<std::string> resultWithUncertaintyLines(const std::string& name, double value,
                                                     std::optional<double> u,
-                                                    const std::string& unit);
+                                                    const std::string& unit,
+                                                    const Coverage& coverage = {});
 
 // A positive value with four significant digits and a decimal point ("0.1200", "5.776",
 // "1.234·10⁻⁴").

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "calibration/core/CalibrationResult.h"
@@ -37,14 +38,18 @@ TEST(CalibrationResultTest, TheWorkedExampleGivesItsNumbersAndTexts) {
   // three degrees of freedom.
   ASSERT_TRUE(r->intercept);
   EXPECT_NEAR(r->intercept->intercept, 0.0033841, 5e-7);
-  EXPECT_NEAR(r->intercept->coverage, 3.182, 1e-9);
+  EXPECT_NEAR(r->intercept->coverage, 3.18245, 1e-5);
   EXPECT_TRUE(r->intercept->throughOrigin());
   EXPECT_EQ(r->distinctConcentrations, 5u);
+  // The virtual instrument's optics bend the line by 2 % at the top: under 1 % on C_X, no fault.
+  EXPECT_TRUE(r->curvature && r->curvature->significant());
+  EXPECT_FALSE(r->bends);
   EXPECT_TRUE(r->remarks().empty());
   EXPECT_EQ(resultLines(*r, "mol/L"),
-            (std::vector<std::string>{
-                "k = (9.850 ± 0.046)·10⁴ L/mol (U = 2u)", "u(k) = 0.023·10⁴ L/mol", "R² = 0.99998",
-                "C_X = (5.320 ± 0.057)·10⁻⁶ mol/L (U = 2u)", "u(C_X) = 0.029·10⁻⁶ mol/L"}));
+            (std::vector<std::string>{"k = (9.850 ± 0.064)·10⁴ L/mol (U = 2.78u, 4 ddl)",
+                                      "u(k) = 0.023·10⁴ L/mol", "R² = 0.99998",
+                                      "C_X = (5.320 ± 0.079)·10⁻⁶ mol/L (U = 2.78u, 4 ddl)",
+                                      "u(C_X) = 0.029·10⁻⁶ mol/L"}));
 }
 
 TEST(CalibrationResultTest, TheUnitOfKIsTheInverseOfTheConcentrationUnit) {
@@ -78,40 +83,51 @@ TEST(CalibrationResultTest, EachCaseWritesItsLinesAndRemarks) {
        {1.0, 2.0, 4.0},
        measured({0.25, 0.5, 1.0}),
        0.75,
-       {"k = (2.5000 ± 0.0013)·10⁻¹ L/mg (U = 2u)", "u(k) = 0.00063·10⁻¹ L/mg", "R² = 1.00000",
-        "C_X = (3.0000 ± 0.0028) mg/L (U = 2u)", "u(C_X) = 0.0014 mg/L"}},
+       {"k = (2.5000 ± 0.0027)·10⁻¹ L/mg (U = 4.30u, 2 ddl)", "u(k) = 0.0006·10⁻¹ L/mg",
+        "R² = 1.00000", "C_X = (3.0000 ± 0.0059) mg/L (U = 4.30u, 2 ddl)", "u(C_X) = 0.0014 mg/L"}},
       {"X above the largest standard",
        kExampleC,
        kExampleA,
        0.9,
-       {"k = (9.850 ± 0.046)·10⁴ L/mg (U = 2u)", "u(k) = 0.023·10⁴ L/mg", "R² = 0.99998",
-        "C_X = (9.137 ± 0.067)·10⁻⁶ mg/L (U = 2u)", "u(C_X) = 0.033·10⁻⁶ mg/L",
+       {"k = (9.850 ± 0.064)·10⁴ L/mg (U = 2.78u, 4 ddl)", "u(k) = 0.023·10⁴ L/mg", "R² = 0.99998",
+        "C_X = (9.137 ± 0.093)·10⁻⁶ mg/L (U = 2.78u, 4 ddl)", "u(C_X) = 0.033·10⁻⁶ mg/L",
         kExtrapolatedRemark}},
       {"X below the smallest standard",
        kExampleC,
        kExampleA,
        0.05,
-       {"k = (9.850 ± 0.046)·10⁴ L/mg (U = 2u)", "u(k) = 0.023·10⁴ L/mg", "R² = 0.99998",
-        "C_X = (5.08 ± 0.51)·10⁻⁷ mg/L (U = 2u)", "u(C_X) = 0.26·10⁻⁷ mg/L", kExtrapolatedRemark}},
+       // Far below the standards, the line of the slight bend at the top and the curve part by
+       // more than 1 %: the bend is named.
+       {"k = (9.850 ± 0.064)·10⁴ L/mg (U = 2.78u, 4 ddl)", "u(k) = 0.023·10⁴ L/mg", "R² = 0.99998",
+        "C_X = (5.08 ± 0.71)·10⁻⁷ mg/L (U = 2.78u, 4 ddl)", "u(C_X) = 0.26·10⁻⁷ mg/L",
+        kExtrapolatedRemark, curvatureRemark({4, 5})}},
       {"standards flat: an intercept and no slope",
        {1.0, 2.0, 3.0},
        measured({0.5, 0.5, 0.5}),
        std::nullopt,
-       {"k = (2.1 ± 1.2)·10⁻¹ L/mg (U = 2u)", "u(k) = 0.62·10⁻¹ L/mg", "R² = 0.85714",
+       {"k = (2.1 ± 2.7)·10⁻¹ L/mg (U = 4.30u, 2 ddl)", "u(k) = 0.6·10⁻¹ L/mg", "R² = 0.85714",
         kInterceptRemark}},
       // R² through the origin is 0.99681 and C_X is 5.6 % above 2.5: only the intercept shows it.
       {"standards on A = 0.05 + 0.1·C",
        {1.0, 2.0, 3.0, 4.0, 5.0},
        measured({0.15, 0.25, 0.35, 0.45, 0.55}),
        0.3,
-       {"k = (1.136 ± 0.064)·10⁻¹ L/mg (U = 2u)", "u(k) = 0.032·10⁻¹ L/mg", "R² = 0.99681",
-        "C_X = (2.64 ± 0.45) mg/L (U = 2u)", "u(C_X) = 0.22 mg/L", kInterceptRemark}},
+       {"k = (1.136 ± 0.089)·10⁻¹ L/mg (U = 2.78u, 4 ddl)", "u(k) = 0.032·10⁻¹ L/mg",
+        "R² = 0.99681", "C_X = (2.64 ± 0.62) mg/L (U = 2.78u, 4 ddl)", "u(C_X) = 0.22 mg/L",
+        kInterceptRemark}},
+      // No line: neither R² nor a ± beside the remark that the result means nothing.
       {"three standards at one concentration",
        {2.0, 2.0, 2.0},
        measured({0.5, 0.51, 0.49}),
        std::nullopt,
-       {"k = (2.500 ± 0.058)·10⁻¹ L/mg (U = 2u)", "u(k) = 0.029·10⁻¹ L/mg", "R² = 0.99973",
-        kSameConcentrationRemark}},
+       {"k = 2.500·10⁻¹ L/mg", kSameConcentrationRemark}},
+      {"two standards: one degree of freedom, Student's 12.71",
+       {2.0, 4.0},
+       measured({0.5, 1.0}),
+       0.75,
+       {"k = (2.5000 ± 0.0082)·10⁻¹ L/mg (U = 12.71u, 1 ddl)", "u(k) = 0.0006·10⁻¹ L/mg",
+        "R² = 1.00000", "C_X = (3.000 ± 0.018) mg/L (U = 12.71u, 1 ddl)", "u(C_X) = 0.001 mg/L",
+        kOneDegreeRemark}},
   };
   for (const Case& c : cases) {
     const auto r = calibrationResult(c.c, c.a, c.ax);
@@ -137,6 +153,47 @@ TEST(CalibrationResultTest, TheRangeHoldsItsBoundsAndPointsOnTheLineKeepTheResol
   const auto low = calibrationResult({1.0, 2.0, 4.0}, measured({0.25, 0.5, 1.0}), 0.25);
   EXPECT_TRUE(low->x->inRange);
   EXPECT_FALSE(calibrationResult({1.0, 2.0}, measured({0.25, 0.5}), 0.0)->x->inRange);
+}
+
+}  // namespace
+}  // namespace ocrelis::calibration
+
+namespace ocrelis::calibration {
+namespace {
+
+// X read several times: readings within the standards' scatter say nothing; one 0.02 off
+// among three, with standards that scatter by 0.0025, is said, with its distance to the mean.
+TEST(CalibrationResultTest, SeveralXReadingsThatDisagreeAreSaid) {
+  struct Case {
+    const char* name;
+    std::vector<double> readings;
+    bool said;
+  };
+  const Case cases[] = {
+      {"one reading", {0.524}, false},
+      {"three readings within the noise", {0.524, 0.526, 0.522}, false},
+      {"one reading 0.02 off", {0.524, 0.526, 0.546}, true},
+      {"two readings far apart", {0.524, 0.600}, true},
+  };
+  for (const Case& c : cases) {
+    auto r = calibrationResult(kExampleC, kExampleA, c.readings.back());
+    ASSERT_TRUE(r) << c.name;
+    checkXReadings(*r, measured({}));
+    std::vector<Absorbance> readings;
+    for (double a : c.readings) readings.push_back(Absorbance::measured(a));
+    checkXReadings(*r, readings);
+    EXPECT_EQ(r->xReadingsDisagree, c.said) << c.name;
+    const auto remarks = r->remarks();
+    const bool inRemarks = std::any_of(remarks.begin(), remarks.end(), [](const std::string& s) {
+      return s.find("lectures de X") != std::string::npos;
+    });
+    EXPECT_EQ(inRemarks, c.said) << c.name;
+  }
+  auto r = calibrationResult(kExampleC, kExampleA, 0.546);
+  checkXReadings(*r, measured({0.524, 0.526, 0.546}));
+  EXPECT_EQ(r->remarks().back(),
+            "les 3 lectures de X ne concordent pas (jusqu'à 0.014 de leur moyenne) : relire X "
+            "dans une cuve propre");
 }
 
 }  // namespace

@@ -30,8 +30,12 @@ class LawResultBoxTest : public ModelTest {
     emptyEntries();
     test::editLesson(state(), [&](core::Lesson& l) { l.absorbances = {}; });
     for (std::size_t i = 0; i < c.size(); ++i) standard(static_cast<int>(i), c[i], a[i]);
-    test::editLesson(state(),
-                     [&](core::Lesson& l) { l.valeur_abs_cuveX = core::Absorbance::measured(ax); });
+    test::editLesson(state(), [&](core::Lesson& l) {
+      l.valeur_abs_cuveX = core::Absorbance::measured(ax);
+      // Each case is a series of its own: the X readings of the one before are not its X's.
+      l.liste_valeur_abs_cuveX.clear();
+      l.liste_valeur_concentration_cuveX.clear();
+    });
     state().afficher_modelisation = false;
     graph().modelisation();
   }
@@ -49,18 +53,18 @@ TEST_F(LawResultBoxTest, TheEnlargedViewWritesTheResultWhereItHidesNoPointAndNot
   };
   const Case cases[] = {
       {"the worked example", c, a, 0.524,
-       "k = (9.850 ± 0.046)·10⁴ L/mol (U = 2u)\nu(k) = 0.023·10⁴ L/mol\nR² = 0.99998\n"
-       "C_X = (5.320 ± 0.057)·10⁻⁶ mol/L (U = 2u)\nu(C_X) = 0.029·10⁻⁶ mol/L"},
+       "k = (9.850 ± 0.064)·10⁴ L/mol (U = 2.78u, 4 ddl)\nu(k) = 0.023·10⁴ L/mol\nR² = 0.99998\n"
+       "C_X = (5.320 ± 0.079)·10⁻⁶ mol/L (U = 2.78u, 4 ddl)\nu(C_X) = 0.029·10⁻⁶ mol/L"},
       {"X above the standards", c, a, 0.9,
-       "k = (9.850 ± 0.046)·10⁴ L/mol (U = 2u)\nu(k) = 0.023·10⁴ L/mol\nR² = 0.99998\n"
-       "C_X = (9.137 ± 0.067)·10⁻⁶ mol/L (U = 2u)\nu(C_X) = 0.033·10⁻⁶ mol/L\n"
+       "k = (9.850 ± 0.064)·10⁴ L/mol (U = 2.78u, 4 ddl)\nu(k) = 0.023·10⁴ L/mol\nR² = 0.99998\n"
+       "C_X = (9.137 ± 0.093)·10⁻⁶ mol/L (U = 2.78u, 4 ddl)\nu(C_X) = 0.033·10⁻⁶ mol/L\n"
        "hors de la gamme des étalons : résultat extrapolé"},
       {"standards that miss the origin",
        {1.0, 2.0, 3.0, 4.0},
        {0.5, 0.55, 0.6, 0.62},
        0.3,
-       "k = (1.96 ± 0.80)·10⁻¹ L/mol (U = 2u)\nu(k) = 0.40·10⁻¹ L/mol\nR² = 0.88864\n"
-       "C_X = (1.5 ± 2.3) mol/L (U = 2u)\nu(C_X) = 1.2 mol/L\n"
+       "k = (2.0 ± 1.3)·10⁻¹ L/mol (U = 3.18u, 3 ddl)\nu(k) = 0.4·10⁻¹ L/mol\nR² = 0.88864\n"
+       "C_X = (1.5 ± 3.7) mol/L (U = 3.18u, 3 ddl)\nu(C_X) = 1.2 mol/L\n"
        "les points ne sont pas alignés avec l'origine :\nvérifier le zéro et les solutions"},
       {"one standard",
        {0.1},
@@ -80,7 +84,7 @@ TEST_F(LawResultBoxTest, TheEnlargedViewWritesTheResultWhereItHidesNoPointAndNot
           plot::Figure& f = view.figure();
           const auto items = boxes(f);
           ASSERT_EQ(items.size(), 2u);
-          EXPECT_EQ(items[0]->text(), QString::fromUtf8(k.text));
+          EXPECT_EQ(items[0]->text().toStdString(), std::string(k.text));
           EXPECT_TRUE(equation(f).startsWith(QStringLiteral("A = ")));
           const QRectF result = rectOf(f, *items[0], plot::resultBoxStyle());
           plot::TextBoxStyle equationStyle;

@@ -447,12 +447,12 @@ TEST(ClassClipboard, OneLineAGroupWithDecimalCommasThenTheClassLines) {
   ASSERT_EQ(lines.size(), 1u + 3u + 7u);
   EXPECT_EQ(lines[0],
             "groupe\tcompté\tlongueur d'onde\tunité\tétalons\tk (L/mol)\tU(k)\tR²\tC_X (mol/L)\t"
-            "U(C_X)\tz\tremarque");
+            "U(C_X)\tz\tEn\tremarque");
   for (const std::string& line : lines) {
     if (line.rfind("n\t", 0) == 0) break;
-    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 11) << line;
+    EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 12) << line;
   }
-  EXPECT_EQ(lines[3], "tab leur 1.2\tnon\t\t\t0\t\t\t\t\t\t\tce n'est pas un classeur d'Ocrelis");
+  EXPECT_EQ(lines[3], "tab leur 1.2\tnon\t\t\t0\t\t\t\t\t\t\t\tce n'est pas un classeur d'Ocrelis");
   // Each number reads back, with its comma, as the value computed.
   const auto fieldOf = [](const std::string& line, int index) {
     std::size_t at = 0;
@@ -531,7 +531,7 @@ TEST_P(ClassInLocale, TheClassWorkbookReadsBackWithTheTableAsNumbersTheBlocksAnd
     EXPECT_TRUE(same(number(h + 1 + i, 9), *row.x()->expanded()));
     EXPECT_TRUE(same(number(h + 1 + i, 10), *row.z));
   }
-  EXPECT_EQ(text(h + 3, 11), "ce n'est pas un classeur d'Ocrelis");
+  EXPECT_EQ(text(h + 3, 12), "ce n'est pas un classeur d'Ocrelis");
   EXPECT_EQ(sheet.at(h + 3, 8), nullptr);
   EXPECT_EQ(text(h + 4, 1), "non");
   const int b = classresults::classBlockRow(4);

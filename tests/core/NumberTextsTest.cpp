@@ -117,7 +117,7 @@ TEST(NumberTextsTest, SuperscriptsWriteEveryDigitAndTheMinus) {
   EXPECT_EQ(superscript(123456789), "¹²³⁴⁵⁶⁷⁸⁹");
 }
 
-TEST(NumberTextsTest, TheStandardUncertaintyStandsInThePowerOfItsValueWithTwoDigits) {
+TEST(NumberTextsTest, TheStandardUncertaintyStandsInThePowerOfItsValueOnTheLastDecimalOfU) {
   struct Case {
     double value;
     double u;
@@ -128,8 +128,8 @@ TEST(NumberTextsTest, TheStandardUncertaintyStandsInThePowerOfItsValueWithTwoDig
       {98495.86776859504, 229.9, "0.023·10⁴"},
       {5.320020137606982e-06, 2.852e-8, "0.029·10⁻⁶"},
       {2.5, 0.0156, "0.016"},
-      // U rounds up to 0.010: u keeps its own two digits, one place further
-      {123.456, 0.498, "0.0050·10²"},
+      // U rounds up to 0.010: u stops at U's last decimal, so that U = 2u reads on the screen
+      {123.456, 0.498, "0.005·10²"},
       // a value far below u takes the power of U
       {3e-9, 2.86e-8, "2.9·10⁻⁸"},
   };

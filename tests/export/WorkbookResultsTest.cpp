@@ -105,13 +105,17 @@ TEST_F(WorkbookResults, TheLawSheetCarriesKRSquaredAndXWithTheirUncertaintiesBes
     EXPECT_EQ(p.numberFormat(1, "N" + row), rows[i].format) << row;
     EXPECT_EQ(p.cell(1, "O" + row), rows[i].unit) << row;
   }
-  // U says what it is, once for k and once for C_X.
-  EXPECT_EQ(p.cell(1, "P11"), "U = 2u");
-  EXPECT_EQ(p.cell(1, "P15"), "U = 2u");
+  // U says what it is, once for k and once for C_X, and the block gives Student's t.
+  EXPECT_EQ(p.cell(1, "P11"), "U = 2.78u, 4 ddl");
+  EXPECT_EQ(p.cell(1, "P15"), "U = 2.78u, 4 ddl");
   EXPECT_EQ(p.cell(1, "P12"), "<none>");
-  EXPECT_DOUBLE_EQ(std::stod(p.cell(1, "N11")), 2.0 * std::stod(p.cell(1, "N12")));
+  EXPECT_NEAR(std::stod(p.cell(1, "N11")), r->coverage.factor * std::stod(p.cell(1, "N12")),
+              1e-9 * std::stod(p.cell(1, "N11")));
+  EXPECT_EQ(p.cell(1, "M18"), "t (95 %)");
+  EXPECT_EQ(p.cell(1, "N18"), Package::number(r->coverage.factor));
+  EXPECT_EQ(p.cell(1, "P18"), "4 ddl");
   // The worked example has no remark.
-  EXPECT_EQ(p.cell(1, "M18"), "<none>");
+  EXPECT_EQ(p.cell(1, "M19"), "<none>");
   // The text runs over the value and unit cells; the values get a column wide enough.
   const std::string& sheet = p["xl/worksheets/sheet1.xml"];
   EXPECT_NE(sheet.find("<mergeCell ref=\"N17:O17\"/>"), std::string::npos);
@@ -147,9 +151,10 @@ TEST_F(WorkbookResults, TheLawBlockFollowsWhatTheResultHoldsAndWritesTheBoxsRema
         {"N13", "non calculable"},
         {"M14", "<none>"},
         {"M17", "<none>"},
-        {"M18", "Remarque"},
-        {"N18", calibration::kOneStandardRemark},
-        {"M19", "<none>"}}},
+        {"M18", "<none>"},
+        {"M19", "Remarque"},
+        {"N19", calibration::kOneStandardRemark},
+        {"M20", "<none>"}}},
       {"one standard with X outside",
        {2.0},
        measured({0.5}),
@@ -162,29 +167,35 @@ TEST_F(WorkbookResults, TheLawBlockFollowsWhatTheResultHoldsAndWritesTheBoxsRema
         {"N16", "non calculable"},
         {"M17", "Gamme"},
         {"N17", "hors gamme (extrapolé)"},
-        {"M18", "Remarque"},
-        {"N18", calibration::kOneStandardRemark},
         {"M19", "Remarque"},
-        {"N19", calibration::kExtrapolatedRemark},
-        {"M20", "<none>"}}},
+        {"N19", calibration::kOneStandardRemark},
+        {"M20", "Remarque"},
+        {"N20", calibration::kExtrapolatedRemark},
+        {"M21", "<none>"}}},
       {"standards on A = 0.05 + 0.1·C",
        {1.0, 2.0, 3.0, 4.0, 5.0},
        measured({0.15, 0.25, 0.35, 0.45, 0.55}),
        0.3,
        {{"M17", "Gamme"},
-        {"M18", "Remarque"},
-        {"N18", calibration::kInterceptRemark},
-        {"M19", "<none>"}}},
+        {"M18", "t (95 %)"},
+        {"M19", "Remarque"},
+        {"N19", calibration::kInterceptRemark},
+        {"M20", "<none>"}}},
       {"three standards at one concentration",
        {2.0, 2.0, 2.0},
        measured({0.5, 0.51, 0.49}),
        core::kNoValue,
-       {{"M14", "<none>"}, {"M18", "Remarque"}, {"N18", calibration::kSameConcentrationRemark}}},
+       {{"M11", "U(k)"},
+        {"N11", "non calculable"},
+        {"M14", "<none>"},
+        {"M18", "<none>"},
+        {"M19", "Remarque"},
+        {"N19", calibration::kSameConcentrationRemark}}},
       {"undefined slope",
        {0.0, 0.0},
        measured({0.1, 0.2}),
        0.3,
-       {{"M10", "<none>"}, {"M18", "<none>"}}},
+       {{"M10", "<none>"}, {"M19", "<none>"}}},
       {"zero slope",
        {1.0, 2.0},
        {Absorbance::zeroed(), Absorbance::zeroed()},
@@ -204,7 +215,7 @@ TEST_F(WorkbookResults, TheLawBlockFollowsWhatTheResultHoldsAndWritesTheBoxsRema
             calibration::calibrationResult(c.c, c.a, x ? std::optional(c.ax) : std::nullopt)) {
       const auto remarks = r->remarks();
       for (std::size_t i = 0; i < remarks.size(); ++i)
-        EXPECT_EQ(p.cell(1, "N" + std::to_string(18 + i)), remarks[i]) << c.name;
+        EXPECT_EQ(p.cell(1, "N" + std::to_string(19 + i)), remarks[i]) << c.name;
     }
     // The law sheet's table cells stay as they were.
     EXPECT_EQ(p.cell(1, "B6"), "Cuve") << c.name;
@@ -242,7 +253,7 @@ TEST_F(WorkbookResults,
   const Row rows[] = {
       {"Ordre", "1", "0", ""},
       {"k", Package::number(m->k), "0.00000E+00", "min⁻¹"},
-      {"U(k)", Package::number(2.0 * *m->uK), "0.0E+00", "min⁻¹"},
+      {"U(k)", Package::number(*m->expandedK()), "0.0E+00", "min⁻¹"},
       {"u(k)", Package::number(*m->uK), "0.0E+00", "min⁻¹"},
       {"t½ (modèle)", Package::number(*m->halfLifeFit), "0.00", "min"},
       {"t½ (points)", Package::number(*m->halfLifePoints), "0.00", "min"},
@@ -256,10 +267,20 @@ TEST_F(WorkbookResults,
     EXPECT_EQ(p.numberFormat(1, "Q" + row), rows[i].format) << row;
     EXPECT_EQ(p.cell(1, "R" + row), rows[i].unit) << row;
   }
-  EXPECT_EQ(p.cell(1, "S8"), "U = 2u");
+  EXPECT_EQ(p.cell(1, "S8"), core::coverageText(m->coverage));
   EXPECT_NEAR(std::stod(p.cell(1, "Q10")), std::log(2.0) / 0.12, 0.05);
+  EXPECT_EQ(p.cell(1, "S10"), "depuis la première lecture");
+  // The three straight lines' R², as the box writes them, then Student's t.
+  for (int order = 0; order < 3; ++order) {
+    const std::string row = std::to_string(13 + order);
+    EXPECT_EQ(p.cell(1, "P" + row), "R²") << row;
+    EXPECT_EQ(p.cell(1, "Q" + row), Package::number(m->r2[static_cast<std::size_t>(order)])) << row;
+    EXPECT_EQ(p.cell(1, "S" + row), kinetics::lineName(*m, order)) << row;
+  }
+  EXPECT_EQ(p.cell(1, "P16"), "<none>");  // no A∞ kept
+  EXPECT_EQ(p.cell(1, "P19"), "t (95 %)");
   // A clear run has no remark.
-  EXPECT_EQ(p.cell(1, "P13"), "<none>");
+  EXPECT_EQ(p.cell(1, "P20"), "<none>");
   // The chart ends in column N; the block starts at P.
   EXPECT_EQ(chartEndColumn(p, 1), 13);
   EXPECT_EQ(p.cell(1, "B7"), "0");
@@ -267,11 +288,12 @@ TEST_F(WorkbookResults,
 }
 
 TEST_F(WorkbookResults, TheKineticsBlockCountsTheReadingsLeftOutAndWritesTheBoxsRemarks) {
-  // Two minutes of a slow first-order fading, then readings lost in the noise: t½ extrapolated.
+  // Two minutes of a slow first-order fading, then readings at zero, under the noise floor:
+  // t½ extrapolated.
   core::Lesson s;
   for (int i = 0; i <= 14; ++i) {
     s.liste_temps.push_back(10 * i);
-    const double a = i < 12 ? std::round(1000.0 * std::exp(-0.05 * i / 6.0)) / 1000.0 : 0.01;
+    const double a = i < 12 ? std::round(1000.0 * std::exp(-0.05 * i / 6.0)) / 1000.0 : 0.0;
     s.liste_absorbance_cinetique.push_back(i == 13 ? Absorbance::zeroed()
                                                    : Absorbance::measured(a));
   }
@@ -279,19 +301,19 @@ TEST_F(WorkbookResults, TheKineticsBlockCountsTheReadingsLeftOutAndWritesTheBoxs
   const auto m = kinetics::kineticsModel(minutesOf(s.liste_temps), s.liste_absorbance_cinetique);
   ASSERT_TRUE(m);
   EXPECT_EQ(p.cell(1, "Q10"), Package::number(*m->halfLifeFit));
-  EXPECT_EQ(p.cell(1, "S10"), "extrapolé");
+  EXPECT_EQ(p.cell(1, "S10"), "depuis la première lecture, extrapolé");
   EXPECT_EQ(p.cell(1, "Q11"), "non atteint");
   EXPECT_EQ(p.cell(1, "Q12"), "3");
-  EXPECT_EQ(p.cell(1, "S12"), "sous A = 0.050");
+  EXPECT_EQ(p.cell(1, "S12"), "sous A = " + core::fixedDecimals(m->noiseFloor, 3));
   const auto remarks = m->remarks();
   ASSERT_FALSE(remarks.empty());
   EXPECT_EQ(remarks.back(), kinetics::kExtrapolatedHalfLifeRemark);
   for (std::size_t i = 0; i < remarks.size(); ++i) {
-    const std::string row = std::to_string(13 + i);
+    const std::string row = std::to_string(20 + i);
     EXPECT_EQ(p.cell(1, "P" + row), "Remarque") << row;
     EXPECT_EQ(p.cell(1, "Q" + row), remarks[i]) << row;
   }
-  EXPECT_EQ(p.cell(1, "P" + std::to_string(13 + remarks.size())), "<none>");
+  EXPECT_EQ(p.cell(1, "P" + std::to_string(20 + remarks.size())), "<none>");
 }
 
 // The cells of a chart's anchor, from its drawing: first column, first row, last column, last

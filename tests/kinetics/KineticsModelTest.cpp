@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Absorbance.h"
+#include "kinetics/KineticsRuns.h"
 #include "kinetics/core/KineticsModel.h"
 #include "simulator/Firmware.h"
 #include "simulator/SolutionCatalog.h"
@@ -15,11 +16,9 @@ namespace ocrelis::kinetics {
 namespace {
 
 using core::Absorbance;
-
-struct Samples {
-  std::vector<double> minutes;
-  std::vector<Absorbance> absorbances;
-};
+using testing_runs::noisy;
+using testing_runs::Samples;
+using testing_runs::says;
 
 // A run read every `step` minutes from `start`, as the instrument reports it: in thousandths.
 Samples sampled(const std::function<double(double)>& law, double start, double step, int points) {
@@ -81,9 +80,9 @@ TEST(KineticsModelTest, AStraightOrderZeroRunWritesItsResultLines) {
                 "ordre 0, A = f(t) : R² = 1.00000",
                 "ordre 1, ln A = f(t) : R² = 0.96406",
                 "ordre 2, 1/A = f(t) : R² = 0.85851",
-                "k = (3.0000 ± 0.0028)·10⁻² Abs·min⁻¹ (U = 2u)",
+                "k = (3.0000 ± 0.0031)·10⁻² Abs·min⁻¹ (U = 2.26u, 9 ddl)",
                 "u(k) = 0.0014·10⁻² Abs·min⁻¹",
-                "t½ (modèle) = 13.33 min = 800 s",
+                "t½ (modèle) = 13.33 min = 800 s depuis la première lecture",
                 "t½ (points) = 13.33 min = 800 s",
             }));
 }
@@ -100,10 +99,6 @@ TEST(KineticsModelTest, RunsWithoutAModelSaySo) {
       {"three points, one clamped to zero",
        {0.0, 1.0, 2.0},
        {Absorbance::measured(0.5), Absorbance::measured(0.4), Absorbance::zeroed()}},
-      {"rising absorbances",
-       {0.0, 1.0, 2.0, 3.0},
-       {Absorbance::measured(0.1), Absorbance::measured(0.2), Absorbance::measured(0.3),
-        Absorbance::measured(0.4)}},
       {"constant absorbances",
        {0.0, 1.0, 2.0},
        {Absorbance::measured(0.5), Absorbance::measured(0.5), Absorbance::measured(0.5)}},
@@ -126,7 +121,7 @@ TEST(KineticsModelTest, AHalfNeverReachedAndReadingsClampedToZero) {
   // Said beside the fitted t½, and no t½ from the points at all.
   const auto lines = kineticsResultLines(model);
   EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-    return line.starts_with("t½ (modèle) = ") && line.ends_with(" s (extrapolé)");
+    return line.starts_with("t½ (modèle) = ") && line.ends_with(" (extrapolé)");
   }));
   EXPECT_EQ(lines.back(), kExtrapolatedHalfLifeRemark);
   for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("t½ (points)")) << line;
@@ -156,27 +151,6 @@ TEST(KineticsModelTest, TheFittedCurveSpansTheUsablePoints) {
   EXPECT_EQ(rateUnit(0), "Abs·min⁻¹");
   EXPECT_EQ(rateUnit(1), "min⁻¹");
   EXPECT_EQ(rateUnit(2), "Abs⁻¹·min⁻¹");
-}
-
-// A run as the instrument reads it every 10 s: the law plus a Gaussian noise of the given
-// standard deviation, in thousandths, a negative reading replaced by zero.
-Samples noisy(const std::function<double(double)>& law, double minutes, double noise,
-              std::uint32_t seed) {
-  std::mt19937 generator(seed);
-  std::normal_distribution<double> gauss(0.0, noise);
-  Samples run;
-  for (int i = 0; 10.0 * i <= minutes * 60.0 + 1e-9; ++i) {
-    const double t = 10.0 * i / 60.0;
-    run.minutes.push_back(t);
-    const double a = std::round((law(t) + gauss(generator)) * 1000.0) / 1000.0;
-    run.absorbances.push_back(a < 0.0 ? Absorbance::zeroed() : Absorbance::measured(a));
-  }
-  return run;
-}
-
-bool says(const KineticsModel& model, const char* remark) {
-  const auto remarks = model.remarks();
-  return std::find(remarks.begin(), remarks.end(), remark) != remarks.end();
 }
 
 // Each case over 200 seeds: how often the order is the true one, k within 5 % of the true one,
@@ -249,7 +223,8 @@ TEST(KineticsModelTest, NoisyRunsFindTheirOrderAndSayWhenTheyCannot) {
 }
 
 TEST(KineticsModelTest, ReadingsLostInTheNoiseAreLeftOutAndCounted) {
-  // 1.0 falling by 0.1 a minute, read every minute: below max(0.02, 0.05) from 9.5 min on.
+  // 1.0 falling by 0.1 a minute, read every minute, without noise: the floor is four times
+  // the rounding's own noise, 0.001/√12; the fits stop at the first reading under it.
   std::vector<double> minutes;
   std::vector<Absorbance> a;
   for (int i = 0; i <= 12; ++i) {
@@ -259,21 +234,38 @@ TEST(KineticsModelTest, ReadingsLostInTheNoiseAreLeftOutAndCounted) {
   }
   const auto model = kineticsModel(minutes, a);
   ASSERT_TRUE(model);
-  EXPECT_DOUBLE_EQ(model->noiseFloor, 0.05);
+  EXPECT_NEAR(model->noiseFloor, kNoiseFloorFactor * 0.001 / std::sqrt(12.0), 1e-12);
   EXPECT_EQ(model->leftOut, 3u);  // 0.0 at 10 min, zeroed at 11 and 12
   EXPECT_DOUBLE_EQ(model->lastMinute, 9.0);
   EXPECT_EQ(model->order, 0);
   EXPECT_NEAR(model->k, 0.1, 1e-12);
   EXPECT_EQ(leftOutLine(*model),
-            "3 lectures sous le seuil de bruit (A < 0.050) écartées des ajustements");
+            "3 lectures sous le seuil de bruit (A < 0.001) écartées des ajustements");
   const auto lines = kineticsResultLines(model);
   EXPECT_TRUE(std::find(lines.begin(), lines.end(), leftOutLine(*model)) != lines.end());
-  // A low first reading: the floor stays at 0.02.
-  const Samples faint = sampled([](double t) { return 0.3 * std::exp(-0.3 * t); }, 0.0, 0.5, 41);
-  const auto low = kineticsModel(faint.minutes, faint.absorbances);
-  ASSERT_TRUE(low);
-  EXPECT_DOUBLE_EQ(low->noiseFloor, 0.02);
-  EXPECT_GT(low->leftOut, 0u);
+}
+
+// The floor follows the run's own noise, measured on its readings, not a fixed absorbance:
+// four times 0.0025 or 0.01 whether the run starts at 1 or at 0.25 (within 40 %: a run of
+// 0.25 under a noise of 0.01 is clear of the zero for a few minutes only).
+TEST(KineticsModelTest, TheNoiseFloorFollowsTheMeasuredNoise) {
+  struct Case {
+    double a0;
+    double noise;
+  };
+  const Case cases[] = {{1.0, 0.0025}, {0.25, 0.0025}, {1.0, 0.01}, {0.25, 0.01}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "A0 " << c.a0 << ", noise " << c.noise);
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+      const Samples run =
+          noisy([&](double t) { return c.a0 * std::exp(-0.21 * t); }, 30, c.noise, seed);
+      const auto model = kineticsModel(run.minutes, run.absorbances);
+      ASSERT_TRUE(model);
+      EXPECT_NEAR(model->noiseFloor, kNoiseFloorFactor * c.noise,
+                  0.4 * kNoiseFloorFactor * c.noise);
+      EXPECT_GT(model->leftOut, 0u);
+    }
+  }
 }
 
 TEST(KineticsModelTest, ARunNoOrderDescribesSaysSo) {

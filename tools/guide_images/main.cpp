@@ -317,8 +317,9 @@ bool runLesson(Lesson& l) {
   return ok;
 }
 
-// The class results of the groups' workbooks in `groups`, a reference typed and the seventh
-// group left out, pictured at the size of a small laptop's screen.
+// The class results of the groups' workbooks in `groups`, a reference typed and the ninth
+// group left out (its fourth standard is wrongly diluted, as its remark says), pictured at the
+// size of a small laptop's screen.
 bool classShot(GuideDialogs& dialogs, const QString& groups, const QDir& out) {
   ocrelis::classresults::ClassResultsWindow window(dialogs);
   window.resize(1366, 740);
@@ -329,7 +330,7 @@ bool classShot(GuideDialogs& dialogs, const QString& groups, const QDir& out) {
     QTest::qWait(100);
     return window.waiting() == 0;
   };
-  if (!settled() || window.files().size() < 7) {
+  if (!settled() || window.files().size() < 9) {
     std::fprintf(stderr, "guide: the groups' workbooks of %s were not read\n", qPrintable(groups));
     return false;
   }
@@ -337,7 +338,7 @@ bool classShot(GuideDialogs& dialogs, const QString& groups, const QDir& out) {
     reference->setText(QStringLiteral("5.32e-6"));
   }
   if (auto* table = window.findChild<QTableWidget*>(QStringLiteral("tableau_classe"))) {
-    if (QTableWidgetItem* counted = table->item(6, 0)) counted->setCheckState(Qt::Unchecked);
+    if (QTableWidgetItem* counted = table->item(8, 0)) counted->setCheckState(Qt::Unchecked);
   }
   QTest::qWait(200);
   const QString path = out.filePath(QStringLiteral("classe.png"));

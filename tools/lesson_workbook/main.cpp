@@ -3,7 +3,8 @@
 // concentration, an X history, a run with a delay), written as "Vers Excel" writes it. Run
 // from the repository root, where images/logo.png is.
 // ocrelis-lesson-workbook --groupe N FILE.xlsx: group N's Beer-Lambert series of one class
-// practical (five standards, the unknown X measured twice), with that group's own noise.
+// practical (five standards, the unknown X measured twice), with that group's own noise; group 9
+// has a wrongly diluted standard.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +54,8 @@ ocrelis::export_::LessonRecord fixtureLesson() {
   return l;
 }
 
+constexpr unsigned kFaultyGroup = 9;
+
 // The same solutions in every group: k about 9.9·10⁴ L/mol, X at 5.32·10⁻⁶ mol/L; each group's
 // cuvettes, pipettes and readings differ a little.
 ocrelis::export_::LessonRecord groupLesson(unsigned group) {
@@ -72,7 +75,10 @@ ocrelis::export_::LessonRecord groupLesson(unsigned group) {
   for (std::size_t i = 0; i < 5; ++i) {
     l.saisies[i] = std::to_string(static_cast<int>(cs[i] * 1e6)) + "e-6";
     l.concentrations[i] = cs[i];
-    l.absorbances[i] = measured(cs[i] * pipette(random));
+    // Group 9's fourth standard was made with the wrong pipette: 12 % too concentrated, a real
+    // fault for the class example to leave out, where the other groups differ by chance only.
+    const double fault = group == kFaultyGroup && i == 3 ? 1.12 : 1.0;
+    l.absorbances[i] = measured(cs[i] * fault * pipette(random));
     l.liste_concentrations.push_back(cs[i]);
     l.liste_absorbances.push_back(*l.absorbances[i]);
   }

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -63,8 +64,17 @@ void shootView(const QDir& out, const QString& name, const std::function<void()>
 }
 
 void law(app::Application& app, const QDir& out, const QString& name, const std::vector<double>& c,
-         const std::vector<double>& a, double ax) {
+         const std::vector<double>& a, double ax, const std::vector<double>& xHistory = {}) {
   core::AppState& state = app.state();
+  // Each series has its own X: the readings of the one before are not its X's.
+  test::editLesson(state, [&](core::Lesson& l) {
+    l.liste_valeur_abs_cuveX.clear();
+    l.liste_valeur_concentration_cuveX.clear();
+    for (double x : xHistory) {
+      l.liste_valeur_abs_cuveX.push_back(Absorbance::measured(x));
+      l.liste_valeur_concentration_cuveX.push_back(0.0);
+    }
+  });
   calibration::Calibration& cal = app.calibration();
   for (int i = 0; i < core::kCuvetteCount; ++i) {
     cal.table().entry(i)->setText(i < static_cast<int>(c.size()) ? QString::number(c[i], 'g', 17)
@@ -83,20 +93,20 @@ void law(app::Application& app, const QDir& out, const QString& name, const std:
 }
 
 void kineticsRun(app::Application& app, const QDir& out, const QString& name,
-                 const std::function<double(double)>& lawOf, int minutes, double noise) {
+                 const std::function<double(double)>& lawOf, int seconds, double noise) {
   core::AppState& state = app.state();
   std::mt19937 generator(7);
   std::normal_distribution<double> gauss(0.0, noise);
   test::editLesson(state, [&](core::Lesson& l) {
     l.liste_temps.clear();
     l.liste_absorbance_cinetique.clear();
-    for (int s = 0; s <= minutes * 60; s += 10) {
+    for (int s = 0; s <= seconds; s += 10) {
       l.liste_temps.push_back(s);
       const double v = std::round((lawOf(s / 60.0) + gauss(generator)) * 1000.0) / 1000.0;
       l.liste_absorbance_cinetique.push_back(v < 0.0 ? Absorbance::zeroed()
                                                      : Absorbance::measured(v));
     }
-    l.duree_totale = minutes;
+    l.duree_totale = std::max(1, seconds / 60);
   });
   shootView(out, name, [&] { app.kinetics().graph().detacher_graphique_cinetique(); });
 }
@@ -154,16 +164,36 @@ int main(int argc, char** argv) {
       0.3);
   law(app, out, QStringLiteral("law_same_concentration"), {2, 2, 2}, {0.5, 0.51, 0.49}, 0.3);
   law(app, out, QStringLiteral("law_one_standard"), {2}, {0.5}, 0.3);
+  state.selectUnit("mol/L");
+  const std::vector<double> c5{2e-6, 4e-6, 6e-6, 8e-6, 1e-5};
+  law(app, out, QStringLiteral("law_outlier"), c5, {0.198, 0.396, 0.594, 0.872, 0.990}, 0.527);
+  law(app, out, QStringLiteral("law_curvature"), c5, {0.194, 0.380, 0.558, 0.729, 0.891}, 0.499);
+  law(app, out, QStringLiteral("law_two_standards"), {2e-6, 4e-6}, {0.199, 0.397}, 0.527);
+  law(app, out, QStringLiteral("law_x_readings"), c, a, 0.546, {0.524, 0.526, 0.546});
 
   kineticsRun(
       app, out, QStringLiteral("kinetics_crystal_violet"),
-      [](double t) { return 1.04 * std::exp(-0.21 * t); }, 60, 0.0025);
+      [](double t) { return 1.04 * std::exp(-0.21 * t); }, 3600, 0.0025);
   kineticsRun(
       app, out, QStringLiteral("kinetics_undecided"),
-      [](double t) { return std::exp(std::log(0.79) / 2.0 * t); }, 2, 0.01);
+      [](double t) { return std::exp(std::log(0.79) / 2.0 * t); }, 120, 0.01);
   kineticsRun(
       app, out, QStringLiteral("kinetics_poor_fit"),
-      [](double t) { return 0.9 - 0.6 / (1.0 + std::exp(-2.0 * (t - 10.0))); }, 20, 0.0025);
+      [](double t) { return 0.9 - 0.6 / (1.0 + std::exp(-2.0 * (t - 10.0))); }, 1200, 0.0025);
+  kineticsRun(
+      app, out, QStringLiteral("kinetics_final_absorbance"),
+      [](double t) { return 0.05 + 0.95 * std::exp(-0.12 * t); }, 1800, 0.0025);
+  kineticsRun(
+      app, out, QStringLiteral("kinetics_rising"),
+      [](double t) { return 0.8 - 0.75 * std::exp(-0.15 * t); }, 1800, 0.0025);
+  kineticsRun(
+      app, out, QStringLiteral("kinetics_below_model"),
+      [](double t) { return -0.03 + 1.03 * std::exp(-0.12 * t); }, 1800, 0.0025);
+  kineticsRun(
+      app, out, QStringLiteral("kinetics_too_short"), [](double t) { return std::exp(-0.12 * t); },
+      30, 0.0025);
+  kineticsRun(
+      app, out, QStringLiteral("kinetics_no_change"), [](double) { return 0.6; }, 600, 0.0025);
   app.end();
   return g_ok ? 0 : 1;
 }

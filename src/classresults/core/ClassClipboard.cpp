@@ -31,16 +31,16 @@ std::string classClipboardText(const ClassResult& r) {
   const std::string& unit = r.rows.frame.unit;
   const std::string slope = calibration::slopeUnit(unit);
   std::string t = "groupe\tcompté\tlongueur d'onde\tunité\tétalons\tk (" + slope +
-                  ")\tU(k)\tR²\tC_X (" + unit + ")\tU(C_X)\tz\tremarque\n";
+                  ")\tU(k)\tR²\tC_X (" + unit + ")\tU(C_X)\tz\tEn\tremarque\n";
   for (const GroupRow& row : r.rows.rows) {
     t += field(row.group) + "\t" + (row.counted() ? "oui" : "non") + "\t" + row.wavelength + "\t" +
          row.unit + "\t" + std::to_string(row.standards) + "\t";
     if (row.result) {
       t += number(row.result->k) + "\t" + number(row.result->expandedK()) + "\t" +
            number(row.result->r2) + "\t" + number(row.x()->concentration) + "\t" +
-           number(row.x()->expanded()) + "\t" + number(row.z) + "\t";
+           number(row.x()->expanded()) + "\t" + number(row.z) + "\t" + number(row.en) + "\t";
     } else {
-      t += "\t\t\t\t\t\t";
+      t += "\t\t\t\t\t\t\t";
     }
     t += field(row.remarkText()) + "\n";
   }

@@ -198,7 +198,12 @@ ClassRows classRows(const std::vector<GroupFile>& files) {
       row.result = calibration::calibrationResult(concentrations, l.liste_absorbances, a);
       if (!row.result || !row.result->x) break;
       const calibration::XResult& x = *row.result->x;
-      row.xHistory.push_back({x.absorbance, x.concentration, x.uncertainty});
+      row.xHistory.push_back({x.absorbance, x.concentration, x.uncertainty, x.coverage});
+    }
+    if (row.result && row.result->x) {
+      std::vector<core::Absorbance> readings;
+      for (double a : xAbsorbances(l)) readings.push_back(core::Absorbance::measured(a));
+      calibration::checkXReadings(*row.result, readings);
     }
     if (!row.result || !row.result->x) {
       refuse(row, RowStatus::NoResult, "k ne peut pas être calculé (pente nulle)");
@@ -227,6 +232,10 @@ ClassRows classRows(const std::vector<GroupFile>& files) {
     if (row.wavelength.empty()) row.remarks.emplace_back("longueur d'onde non enregistrée");
     if (row.unit != out.frame.unit) row.remarks.push_back("converti de " + row.unit);
     for (std::string& r : row.result->remarks()) row.remarks.push_back(std::move(r));
+    if (row.xHistory.size() > 1) {
+      row.remarks.push_back("X lu " + std::to_string(row.xHistory.size()) +
+                            " fois : la dernière lecture est retenue");
+    }
     if (!files[i].included) row.remarks.emplace_back("laissé de côté");
   }
   return out;

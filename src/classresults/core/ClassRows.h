@@ -44,13 +44,15 @@ enum class RowStatus {
   Duplicate,
 };
 
-// A concentration and its expanded uncertainty U = 2u, in the class unit.
+// A concentration and its expanded uncertainty U = t·u as the group's result box states it,
+// in the class unit.
 struct XReading {
   double absorbance = 0.0;
   double concentration = 0.0;
   std::optional<double> u;  // none with a single standard
+  double coverage = 2.0;    // Student's t(95 %, n − 1) of the group's standards
   std::optional<double> expanded() const {
-    return u ? std::optional<double>(2.0 * *u) : std::nullopt;
+    return u ? std::optional<double>(coverage * *u) : std::nullopt;
   }
 };
 
@@ -65,6 +67,7 @@ struct GroupRow {
   std::optional<calibration::CalibrationResult> result;
   std::vector<XReading> xHistory;  // every X reading, oldest first; the last is the row's X
   std::optional<double> z;         // with a reference, and a u(C_X)
+  std::optional<double> en;        // |C_X − C_réf| / U(C_X), with a reference and a U
   std::vector<std::string> remarks;
 
   bool usable() const { return status == RowStatus::Counted || status == RowStatus::LeftOut; }

@@ -37,6 +37,21 @@ std::string zText(double z) {
          (compatible(z) ? " : compatible" : " : non compatible");
 }
 
+std::optional<double> enScore(double value, double reference, std::optional<double> expanded) {
+  if (!core::usableUncertainty(expanded)) return std::nullopt;
+  const double en = std::fabs(value - reference) / *expanded;
+  return std::isfinite(en) ? std::optional<double>(en) : std::nullopt;
+}
+
+bool compatibleEn(double en) { return en <= 1.0; }
+
+std::string enText(double en, std::optional<double> z) {
+  std::string text =
+      core::fixedDecimals(en, 2) + (compatibleEn(en) ? " : compatible" : " : non compatible");
+  if (z) text += " (z = " + core::fixedDecimals(*z, 2) + ")";
+  return text;
+}
+
 std::optional<double> parseReference(const std::string& text) {
   std::size_t begin = text.find_first_not_of(" \t");
   if (begin == std::string::npos) return std::nullopt;
@@ -89,7 +104,11 @@ ClassResult classResult(const std::vector<GroupFile>& files,
     const XReading& x = *row.x();
     if (r.reference) {
       row.z = zScore(x.concentration, *r.reference, x.u);
+      row.en = enScore(x.concentration, *r.reference, x.expanded());
       if (!row.z) row.remarks.emplace_back("z non calculé : pas d'incertitude avec un seul étalon");
+      // First, so that the table's narrow column shows it before the remarks on the data.
+      if (row.en && !compatibleEn(*row.en))
+        row.remarks.insert(row.remarks.begin(), kNotCompatibleRemark);
     }
     if (!row.counted()) continue;
     cx.push_back(x.concentration);

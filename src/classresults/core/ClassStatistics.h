@@ -33,6 +33,19 @@ bool compatible(double z);
 // "z = 1.35 : compatible", "z = 3.10 : non compatible".
 std::string zText(double z);
 
+// En = |x − reference| / U, U the expanded uncertainty as the group's box states it; none
+// without a usable U.
+std::optional<double> enScore(double value, double reference, std::optional<double> expanded);
+// A group is compatible when En ≤ 1: the reference lies within C_X ± U.
+bool compatibleEn(double en);
+// "0.68 : compatible (z = 1.35)", the curriculum's z beside.
+std::string enText(double en, std::optional<double> z);
+// What a "non compatible" group may mean, for its remark: a solution or a reading to check,
+// never a U that is narrow.
+inline constexpr const char* kNotCompatibleRemark =
+    "la référence est hors de C_X ± U : vérifier les solutions (étalons, dilution de X) et la "
+    "lecture de X ; un U étroit n'est pas une faute";
+
 // A reference value typed with its unit, the prepared concentration.
 struct Reference {
   double value = 0.0;

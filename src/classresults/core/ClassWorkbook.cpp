@@ -50,9 +50,10 @@ void lineOnly(lxw_chart_series* s, lxw_color_t colour, double width, uint8_t das
 
 void writeTable(const Sheet& sh, const ClassResult& r) {
   const std::string& unit = r.rows.frame.unit;
-  const char* headers[] = {"Groupe", "Compté", "Longueur d'onde", "Unité", "Étalons", "k", "U(k)",
-                           "R²",     "C_X",    "U(C_X)",          "z",     "Remarque"};
-  for (int c = 0; c < 12; ++c) sh.text(kClassHeaderRow, c, headers[c], sh.bold);
+  const char* headers[] = {
+      "Groupe", "Compté", "Longueur d'onde", "Unité", "Étalons", "k",       "U(k)",
+      "R²",     "C_X",    "U(C_X)",          "z",     "En",      "Remarque"};
+  for (int c = 0; c < 13; ++c) sh.text(kClassHeaderRow, c, headers[c], sh.bold);
   sh.text(kClassHeaderRow - 1, 5, calibration::slopeUnit(unit));
   sh.text(kClassHeaderRow - 1, 8, unit);
   int row = kClassHeaderRow + 1;
@@ -69,8 +70,9 @@ void writeTable(const Sheet& sh, const ClassResult& r) {
       sh.value(row, 8, g.x()->concentration);
       sh.value(row, 9, g.x()->expanded());
       sh.value(row, 10, g.z);
+      sh.value(row, 11, g.en);
     }
-    sh.text(row, 11, g.remarkText());
+    sh.text(row, 12, g.remarkText());
     ++row;
   }
 }

@@ -26,7 +26,10 @@ WorkbookContent workbookFromState(const core::Lesson& state, bool rescue) {
     const bool xPresent = state.valeur_abs_cuveX.value() > core::kNoValue;
     law.result = calibration::calibrationResult(
         state.liste_concentrations, state.liste_absorbances,
-        xPresent ? std::optional<double>(state.valeur_abs_cuveX.value()) : std::nullopt);
+        xPresent ? std::optional<double>(state.valeur_abs_cuveX.value()) : std::nullopt,
+        calibration::pairCuvettes(state.concentrations, state.absorbances,
+                                  state.liste_concentrations.size()));
+    if (law.result) calibration::checkXReadings(*law.result, state.liste_valeur_abs_cuveX);
     content.law = std::move(law);
   }
   if (!state.liste_absorbance_cinetique.empty()) {

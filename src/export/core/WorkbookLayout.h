@@ -48,10 +48,13 @@ enum LawResultRow : lxw_row_t {
   kLawExpandedCX,
   kLawStandardCX,
   kLawRange,
+  kLawCoverage,  // Student's t of U = t·u, with its degrees of freedom
   kLawRemarks,
 };
+// One standard or one concentration, one degree of freedom, X extrapolated, an outlier or a
+// bend or an intercept: at most four apply together.
 inline constexpr lxw_row_t kLawMaxRemarks = 4;
-// Label, value, unit and the "U = 2u" note; a remark's text runs on to the right.
+// Label, value, unit and the "U = 2.78u, 4 ddl" note; a remark's text runs on to the right.
 inline constexpr CellBlock kLawResults{"résultats", 9, 12, kLawRemarks + kLawMaxRemarks,
                                        kOpenEnded};
 
@@ -68,9 +71,17 @@ enum KineticsResultRow : lxw_row_t {
   kKineticsHalfLifeFit,
   kKineticsHalfLifePoints,
   kKineticsLeftOut,
+  kKineticsR2Zero,  // the straight lines' R², as the box writes them
+  kKineticsR2One,
+  kKineticsR2Two,
+  kKineticsFinal,  // A∞ and its uncertainties, when the fit keeps it
+  kKineticsExpandedFinal,
+  kKineticsStandardFinal,
+  kKineticsCoverage,  // Student's t of U = t·u, with its degrees of freedom
   kKineticsRemarks,
 };
-inline constexpr lxw_row_t kKineticsMaxRemarks = 3;
+// No order fits, too short or undecided, A∞, t½ extrapolated: at most four apply together.
+inline constexpr lxw_row_t kKineticsMaxRemarks = 4;
 inline constexpr CellBlock kKineticsResults{"résultats", 5, 15,
                                             kKineticsRemarks + kKineticsMaxRemarks, kOpenEnded};
 

@@ -11,6 +11,7 @@ namespace ocrelis::export_ {
 namespace {
 
 constexpr const char* kNotCalculable = "non calculable";
+constexpr const char* kNoChange = "pas d'évolution mesurable";
 // The kinetics labels ("t½ (modèle)") and the law values ("9.850E+04") are wider than a
 // default column.
 constexpr double kKineticsLabelWidth = 13.0;
@@ -118,12 +119,23 @@ Codes resultCodes(double value, std::optional<double> expanded) {
   return {scientificCode(digits.decimals), scientificCode(1)};
 }
 
-// u beside U: two significant digits in the same form.
+// u beside U: on U's last decimal place, in the same form.
 std::string standardCode(double value, std::optional<double> expanded, double u) {
   const core::ResultDigits digits = core::resultDigits(value, expanded);
+  if (digits.exponent == 0) return fixedCode(digits.decimals);
+  // U's scientific form has two digits at U's power; u at the same place may sit a power lower.
   const int uExponent = u > 0.0 ? static_cast<int>(std::floor(std::log10(u))) : 0;
-  if (digits.exponent == 0) return fixedCode(std::max(0, 1 - uExponent));
-  return scientificCode(1);
+  const int expandedExponent =
+      expanded && *expanded > 0.0 ? static_cast<int>(std::floor(std::log10(*expanded))) : 0;
+  return scientificCode(std::max(0, 1 + uExponent - expandedExponent));
+}
+
+// "t (95 %)" and Student's factor, its degrees of freedom beside: what U = t·u is made of.
+void coverageRow(Cells& cells, lxw_row_t at, const core::Coverage& coverage) {
+  cells.number(at, "t (95 %)", coverage.factor, "0.00", "");
+  const std::string dof =
+      coverage.degreesOfFreedom ? std::to_string(*coverage.degreesOfFreedom) + " ddl" : "";
+  cells.note(at, dof.c_str());
 }
 
 // Four significant digits: fixed from 0.001 to 9999, scientific outside.
@@ -146,10 +158,11 @@ lxw_error writeLawResults(lxw_workbook* wb, lxw_worksheet* ws, lxw_format* label
   Cells cells(wb, ws, label, true, kLawResults);
   const std::string kUnit = calibration::slopeUnit(data.unit);
   const Codes k = resultCodes(r.k, r.expandedK());
+  const std::string coverage = core::coverageText(r.coverage);
   cells.number(kLawK, "k", r.k, k.value, kUnit);
   if (const auto u = r.expandedK()) {
     cells.number(kLawExpandedK, "U(k)", *u, k.expanded, kUnit);
-    cells.note(kLawExpandedK, "U = 2u");
+    cells.note(kLawExpandedK, coverage.c_str());
     cells.number(kLawStandardK, "u(k)", *r.uK, standardCode(r.k, u, *r.uK), kUnit);
   } else {
     cells.text(kLawExpandedK, "U(k)", kNotCalculable);
@@ -164,7 +177,7 @@ lxw_error writeLawResults(lxw_workbook* wb, lxw_worksheet* ws, lxw_format* label
     cells.number(kLawCX, "C_X", r.x->concentration, c.value, data.unit);
     if (const auto u = r.x->expanded()) {
       cells.number(kLawExpandedCX, "U(C_X)", *u, c.expanded, data.unit);
-      cells.note(kLawExpandedCX, "U = 2u");
+      cells.note(kLawExpandedCX, coverage.c_str());
       cells.number(kLawStandardCX, "u(C_X)", *r.x->uncertainty,
                    standardCode(r.x->concentration, u, *r.x->uncertainty), data.unit);
     } else {
@@ -173,6 +186,7 @@ lxw_error writeLawResults(lxw_workbook* wb, lxw_worksheet* ws, lxw_format* label
     }
     cells.text(kLawRange, "Gamme", r.x->inRange ? "dans la gamme" : "hors gamme (extrapolé)");
   }
+  if (r.expandedK()) coverageRow(cells, kLawCoverage, r.coverage);
   cells.remarks(kLawRemarks, r.remarks());
   status(cells.error());
   return status.error();
@@ -189,24 +203,33 @@ lxw_error writeKineticsResults(lxw_workbook* wb, lxw_worksheet* ws, lxw_format* 
   Cells cells(wb, ws, label, false, kKineticsResults);
   const std::string unit = kinetics::rateUnit(m.order);
   cells.number(kKineticsOrder, "Ordre", m.order, "0", "");
-  if (core::usableUncertainty(m.uK)) {
-    const double expanded = 2.0 * *m.uK;
+  const std::string coverage = core::coverageText(m.coverage);
+  if (const auto u = m.expandedK()) {
+    const double expanded = *u;
     const Codes k = resultCodes(m.k, expanded);
     cells.number(kKineticsK, "k", m.k, k.value, unit);
     cells.number(kKineticsExpandedK, "U(k)", expanded, k.expanded, unit);
-    cells.note(kKineticsExpandedK, "U = 2u");
+    cells.note(kKineticsExpandedK, coverage.c_str());
     cells.number(kKineticsStandardK, "u(k)", *m.uK, standardCode(m.k, expanded, *m.uK), unit);
   } else {
     cells.number(kKineticsK, "k", m.k, fourDigitsCode(m.k), unit);
     cells.text(kKineticsExpandedK, "U(k)", kNotCalculable);
     cells.text(kKineticsStandardK, "u(k)", kNotCalculable);
   }
-  if (m.halfLifeFit)
+  if (!m.changes())
+    cells.text(kKineticsHalfLifeFit, "t½ (modèle)", kNoChange);
+  else if (m.halfLifeFit)
     cells.number(kKineticsHalfLifeFit, "t½ (modèle)", *m.halfLifeFit, "0.00", "min");
   else
     cells.text(kKineticsHalfLifeFit, "t½ (modèle)", kNotCalculable);
-  if (m.halfLifeFit && m.halfLifeExtrapolated()) cells.note(kKineticsHalfLifeFit, "extrapolé");
-  if (m.halfLifePoints)
+  if (m.changes() && m.halfLifeFit) {
+    cells.note(kKineticsHalfLifeFit, m.halfLifeExtrapolated()
+                                         ? "depuis la première lecture, extrapolé"
+                                         : "depuis la première lecture");
+  }
+  if (!m.changes())
+    cells.text(kKineticsHalfLifePoints, "t½ (points)", kNoChange);
+  else if (m.halfLifePoints)
     cells.number(kKineticsHalfLifePoints, "t½ (points)", *m.halfLifePoints, "0.00", "min");
   else
     cells.text(kKineticsHalfLifePoints, "t½ (points)", "non atteint");
@@ -215,6 +238,26 @@ lxw_error writeKineticsResults(lxw_workbook* wb, lxw_worksheet* ws, lxw_format* 
     const std::string floor = "sous A = " + core::fixedDecimals(m.noiseFloor, 3);
     cells.note(kKineticsLeftOut, floor.c_str());
   }
+  const lxw_row_t r2Rows[] = {kKineticsR2Zero, kKineticsR2One, kKineticsR2Two};
+  for (int order = 0; order < 3; ++order) {
+    const std::string name = kinetics::lineName(m, order);
+    cells.number(r2Rows[order], "R²", m.r2[static_cast<std::size_t>(order)], "0.00000", "");
+    cells.note(r2Rows[order], name.c_str());
+  }
+  if (m.aInfinity) {
+    const std::optional<double> u = core::usableUncertainty(m.uAInfinity)
+                                        ? std::optional<double>(m.coverage.factor * *m.uAInfinity)
+                                        : std::nullopt;
+    const Codes a = resultCodes(*m.aInfinity, u);
+    cells.number(kKineticsFinal, "A∞", *m.aInfinity, a.value, "");
+    if (u) {
+      cells.number(kKineticsExpandedFinal, "U(A∞)", *u, a.expanded, "");
+      cells.note(kKineticsExpandedFinal, coverage.c_str());
+      cells.number(kKineticsStandardFinal, "u(A∞)", *m.uAInfinity,
+                   standardCode(*m.aInfinity, u, *m.uAInfinity), "");
+    }
+  }
+  if (m.expandedK()) coverageRow(cells, kKineticsCoverage, m.coverage);
   cells.remarks(kKineticsRemarks, m.remarks());
   status(cells.error());
   return status.error();

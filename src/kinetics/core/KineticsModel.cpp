@@ -4,21 +4,16 @@
 #include <cmath>
 #include <limits>
 
-#include "core/NumberTexts.h"
+#include "core/LineFit.h"
+#include "core/StudentT.h"
 
 namespace ocrelis::kinetics {
 
 namespace {
 
 constexpr double kSecondsPerMinute = 60.0;
-// The readings step by 0.001: a uniform rounding error of standard deviation r / sqrt(12).
-constexpr double kReadingResolution = 0.001;
 
 using core::fixedDecimals;
-
-std::string r2Line(int order, const char* axis, double r2) {
-  return "ordre " + std::to_string(order) + ", " + axis + " : R² = " + fixedDecimals(r2, 5);
-}
 
 std::string halfLifeLine(const char* what, std::optional<double> minutes, const char* missing) {
   std::string line = std::string("t½ (") + what + ")";
@@ -27,160 +22,178 @@ std::string halfLifeLine(const char* what, std::optional<double> minutes, const 
          " min = " + fixedDecimals(*minutes * kSecondsPerMinute, 0) + " s";
 }
 
-// The absorbance that a fit of the given order gives at t (minutes from the first point);
-// infinite where the fit of 1/A crosses zero.
-double fittedAbsorbance(int order, const LineFit& fit, double t) {
-  const double y = fit.intercept + fit.slope * t;
-  switch (order) {
+// The time the law takes from t = 0 to the absorbance `level`; none when it never gets there.
+std::optional<double> timeToLevel(const OrderFit& f, double level) {
+  const double d = f.a0 - f.aInfinity;
+  double t = std::numeric_limits<double>::quiet_NaN();
+  switch (f.order) {
     case 0:
-      return y;
-    case 1:
-      return std::exp(y);
-    default:
-      return y > 0.0 ? 1.0 / y : std::numeric_limits<double>::infinity();
+      t = f.sign * (f.a0 - level) / f.k;
+      break;
+    case 1: {
+      const double ratio = (level - f.aInfinity) / d;
+      if (ratio > 0.0 && ratio < 1.0) t = -std::log(ratio) / f.k;
+      break;
+    }
+    default: {
+      const double ratio = d / (level - f.aInfinity);
+      if (ratio > 1.0) t = (ratio - 1.0) / (f.sign * f.k * d);
+      break;
+    }
   }
+  if (!std::isfinite(t) || t < 0.0) return std::nullopt;
+  return t;
 }
 
-// Σ(A − Â)² of a fit, back in absorbance, where the instrument's noise lies: the three fits
-// are compared there, not by their R² in three different spaces.
-double absorbanceResiduals(int order, const LineFit& fit, const std::vector<double>& ts,
-                           const std::vector<double>& as) {
-  double sum = 0.0;
-  for (std::size_t i = 0; i < ts.size(); ++i) {
-    const double r = as[i] - fittedAbsorbance(order, fit, ts[i]);
-    sum += r * r;
-  }
-  return sum;
+// The best of an order's two fits: with A∞ when the criterion prefers it and A∞ stands out
+// of its own noise and of the zero's; a rising run has only the one with A∞.
+std::optional<OrderFit> chooseVariant(const std::optional<OrderFit>& without,
+                                      const std::optional<OrderFit>& with) {
+  if (!with) return without;
+  const bool stands =
+      std::abs(with->aInfinity) > std::max(kMinFinalAbsorbance, 3.0 * with->uAInfinity);
+  if (!without) return with;
+  if (with->aicc < without->aicc && stands) return with;
+  return without;
 }
 
-// The slope's standard error, with the reading resolution carried into the fitted y (dy/dA is
-// 1, 1/A and -1/A²), so that readings exactly on the line keep an uncertainty.
-double slopeUncertainty(int order, const LineFit& fit, const std::vector<double>& as) {
-  const auto n = static_cast<double>(as.size());
-  double resolution2 = 0.0;
-  for (double a : as) {
-    const double dyda = order == 0 ? 1.0 : order == 1 ? 1.0 / a : 1.0 / (a * a);
-    resolution2 += dyda * dyda;
-  }
-  resolution2 *= kReadingResolution * kReadingResolution / 12.0 / n;
-  return std::sqrt((fit.residualSumSquares / (n - 2.0) + resolution2) / fit.sxx);
+// The R² of a straight line through the given y of the readings; 0 with fewer than three.
+double lineR2(const std::vector<double>& ts, const std::vector<double>& ys) {
+  if (ys.size() < kMinModelPoints) return 0.0;
+  const auto line = core::fitLine(ts, ys);
+  return line ? line->r2 : 0.0;
 }
 
 }  // namespace
 
+std::optional<double> KineticsModel::expandedK() const {
+  if (!core::usableUncertainty(uK)) return std::nullopt;
+  return coverage.factor * *uK;
+}
+
+bool KineticsModel::changes() const {
+  const auto u = expandedK();
+  return !u || k > *u;
+}
+
+bool KineticsModel::fitsWell() const {
+  return *std::max_element(r2.begin(), r2.end()) >= kGoodFitR2;
+}
+
 double KineticsModel::absorbanceAt(double minute) const {
-  const double t = minute - firstMinute;
-  switch (order) {
-    case 0:
-      return std::max(0.0, a0 - k * t);
-    case 1:
-      return a0 * std::exp(-k * t);
-    default:
-      return a0 / (1.0 + k * a0 * t);
-  }
+  const double a = fit.absorbanceAt(minute - firstMinute);
+  // A falling straight line ends at zero, where the reagent is used up.
+  return fit.order == 0 && !rising ? std::max(0.0, a) : a;
 }
 
 std::optional<KineticsModel> kineticsModel(const std::vector<double>& minutes,
                                            const std::vector<core::Absorbance>& absorbances) {
   const std::size_t n = std::min(minutes.size(), absorbances.size());
   const auto real = [&](std::size_t i) {
-    const double a = absorbances[i].value();
-    return !absorbances[i].isZeroed() && std::isfinite(a) && std::isfinite(minutes[i]);
+    return !absorbances[i].isZeroed() && std::isfinite(absorbances[i].value()) &&
+           std::isfinite(minutes[i]);
   };
-  // The floor follows the first reading the instrument really gave.
-  std::size_t firstReading = n;
-  for (std::size_t i = 0; i < n && firstReading == n; ++i) {
-    if (real(i) && absorbances[i].value() > 0.0) firstReading = i;
+  std::vector<std::size_t> readings;
+  for (std::size_t i = 0; i < n; ++i)
+    if (real(i)) readings.push_back(i);
+  if (readings.size() < kMinModelPoints) return std::nullopt;
+  std::vector<double> allT;
+  std::vector<double> allA;
+  for (std::size_t i : readings) {
+    allT.push_back(minutes[i]);
+    allA.push_back(absorbances[i].value());
   }
-  if (firstReading == n) return std::nullopt;
-  const double floor =
-      std::max(kNoiseFloorMin, kNoiseFloorShare * absorbances[firstReading].value());
-
-  // ln A and 1/A need A > 0, and readings lost in the noise would bend every fit.
-  std::vector<double> ts;
-  std::vector<double> as;
-  std::size_t first = n;
-  std::size_t leftOut = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const double a = absorbances[i].value();
-    if (!real(i) || !(a >= floor)) {
-      ++leftOut;
-      continue;
-    }
-    if (first == n) first = i;
-    ts.push_back(minutes[i] - minutes[first]);
-    as.push_back(a);
-  }
-  if (as.size() < kMinModelPoints) return std::nullopt;
-
-  std::vector<double> lnA(as.size());
-  std::vector<double> inverseA(as.size());
-  std::transform(as.begin(), as.end(), lnA.begin(), [](double a) { return std::log(a); });
-  std::transform(as.begin(), as.end(), inverseA.begin(), [](double a) { return 1.0 / a; });
-  const std::array<std::optional<LineFit>, 3> fits{fitLine(ts, as), fitLine(ts, lnA),
-                                                   fitLine(ts, inverseA)};
-  if (!fits[0] || !fits[1] || !fits[2]) return std::nullopt;
+  // Which way the run goes: the slope of every reading the instrument gave.
+  const auto trend = core::fitLine(allT, allA);
+  if (!trend || trend->slope == 0.0) return std::nullopt;
+  const Direction direction = trend->slope < 0.0 ? Direction::Falling : Direction::Rising;
 
   KineticsModel model;
-  model.noiseFloor = floor;
-  model.leftOut = leftOut;
-  for (int order = 0; order < 3; ++order) model.r2[order] = fits[order]->r2;
-  // The straightest line; a tie goes to the lower order.
-  model.order =
-      static_cast<int>(std::max_element(model.r2.begin(), model.r2.end()) - model.r2.begin());
-  const LineFit& fit = *fits[model.order];
-  model.firstMinute = minutes[first];
-  model.lastMinute = minutes[first] + ts.back();
-  switch (model.order) {
-    case 0:
-      model.k = -fit.slope;
-      model.a0 = fit.intercept;
-      if (model.a0 > 0.0) model.halfLifeFit = model.a0 / (2.0 * model.k);
+  model.rising = direction == Direction::Rising;
+  model.noise = readingNoise(allA, kNoiseFloorFactor);
+  model.noiseFloor = kNoiseFloorFactor * model.noise;
+  // The usable readings: a falling run's end at its first reading under the floor (chosen by
+  // time, so the noise of the kept ones is not cut on one side); a rising run leaves out its
+  // low start.
+  std::vector<std::size_t> used;
+  for (std::size_t i : readings) {
+    const bool low = !(absorbances[i].value() >= model.noiseFloor);
+    if (!low) {
+      used.push_back(i);
+    } else if (direction == Direction::Falling && !used.empty()) {
       break;
-    case 1:
-      model.k = -fit.slope;
-      model.a0 = std::exp(fit.intercept);
-      model.halfLifeFit = std::log(2.0) / model.k;
-      break;
-    default:
-      model.k = fit.slope;
-      model.a0 = fit.intercept > 0.0 ? 1.0 / fit.intercept : 0.0;
-      if (fit.intercept > 0.0) model.halfLifeFit = fit.intercept / model.k;
-      break;
-  }
-  // Absorbances that do not fall have no half-reaction time and no rate constant.
-  if (!(model.k > 0.0) || !std::isfinite(model.k)) return std::nullopt;
-  if (model.halfLifeFit && !std::isfinite(*model.halfLifeFit)) model.halfLifeFit.reset();
-  if (const double u = slopeUncertainty(model.order, fit, as); std::isfinite(u)) model.uK = u;
-
-  // With Gaussian noise on A, n·ln(SSR_other / SSR_chosen) is twice the log-likelihood ratio
-  // of two fits with as many parameters each.
-  const double chosen = absorbanceResiduals(model.order, fit, ts, as);
-  const auto points = static_cast<double>(as.size());
-  for (int order = 0; order < 3; ++order) {
-    if (order == model.order) continue;
-    const double other = absorbanceResiduals(order, *fits[order], ts, as);
-    const double evidence =
-        chosen > 0.0 ? points * std::log(other / chosen) : std::numeric_limits<double>::infinity();
-    if (!(evidence >= kDecidedLikelihood)) model.orderDecided = false;
-  }
-
-  // From the readings themselves: where A first falls to half of the first usable reading,
-  // between two usable readings (a reading replaced by zero is no reading, and one lost in the
-  // noise says nothing of where the half was crossed).
-  const double half = absorbances[first].value() / 2.0;
-  std::size_t previous = first;
-  for (std::size_t i = first + 1; i < n; ++i) {
-    if (!real(i) || !(absorbances[i].value() >= floor)) continue;
-    const double a = absorbances[i].value();
-    if (a > half) {
-      previous = i;
-      continue;
     }
-    const double before = absorbances[previous].value();
-    const double t =
-        minutes[previous] + (before - half) * (minutes[i] - minutes[previous]) / (before - a);
-    model.halfLifePoints = t - minutes[first];
+  }
+  model.usable = used.size();
+  model.leftOut = n - used.size();
+  if (used.size() < kMinModelPoints) return std::nullopt;
+  const std::size_t first = used.front();
+  std::vector<double> ts;
+  std::vector<double> as;
+  for (std::size_t i : used) {
+    ts.push_back(minutes[i] - minutes[first]);
+    as.push_back(absorbances[i].value());
+  }
+  model.firstMinute = minutes[first];
+  model.lastMinute = minutes[used.back()];
+
+  std::array<std::optional<OrderFit>, 3> fits;
+  fits[0] = fitOrder(0, false, direction, ts, as);
+  for (int order = 1; order < 3; ++order) {
+    fits[order] = chooseVariant(fitOrder(order, false, direction, ts, as),
+                                fitOrder(order, true, direction, ts, as));
+  }
+  int best = -1;
+  for (int order = 0; order < 3; ++order) {
+    if (fits[order] && (best < 0 || fits[order]->aicc < fits[best]->aicc)) best = order;
+  }
+  if (best < 0) return std::nullopt;
+  model.fit = *fits[best];
+  model.order = best;
+  model.orderDecided = !model.tooShortToDecide();
+  for (int order = 0; order < 3; ++order) {
+    if (order != best && fits[order] && fits[order]->aicc - model.fit.aicc < kDecidedLikelihood)
+      model.orderDecided = false;
+  }
+  model.k = model.fit.k;
+  model.a0 = model.fit.a0;
+  model.uK = model.fit.uK;
+  const std::size_t dof = model.fit.degreesOfFreedom();
+  model.coverage = {core::studentT95(dof), dof};
+  if (model.fit.withFinal) {
+    model.aInfinity = model.fit.aInfinity;
+    model.uAInfinity = model.fit.uAInfinity;
+  }
+
+  // The straight lines of the curriculum, on the distance to A∞ where it stands above the noise.
+  const double s = model.fit.sign;
+  const double end = model.fit.aInfinity;
+  std::vector<double> lineT;
+  std::array<std::vector<double>, 3> lineY;
+  for (std::size_t i = 0; i < as.size(); ++i) {
+    const double d = s * (as[i] - end);
+    if (!(d >= kLineFloorFactor * model.noise)) continue;
+    lineT.push_back(ts[i]);
+    lineY[0].push_back(as[i]);
+    lineY[1].push_back(std::log(d));
+    lineY[2].push_back(1.0 / d);
+  }
+  for (int order = 0; order < 3; ++order) model.r2[order] = lineR2(lineT, lineY[order]);
+
+  // Half-way from the start to the end: (A₀ + A∞)/2, with A∞ = 0 when none is kept or when
+  // the kept one lies below zero (a zero to check, not an end of the reaction).
+  const double halfEnd =
+      model.aInfinity && (model.rising || *model.aInfinity > 0.0) ? *model.aInfinity : 0.0;
+  if (!model.changes()) return model;
+  model.halfLifeFit = timeToLevel(model.fit, (model.a0 + halfEnd) / 2.0);
+  // From the readings themselves: where they first cross half-way from the first usable
+  // reading, between two usable readings.
+  const double half = (as.front() + halfEnd) / 2.0;
+  for (std::size_t j = 1; j < as.size(); ++j) {
+    if (s * (as[j] - half) > 0.0) continue;
+    const double before = as[j - 1];
+    const double t = ts[j - 1] + (before - half) * (ts[j] - ts[j - 1]) / (before - as[j]);
+    model.halfLifePoints = t;
     break;
   }
   return model;
@@ -188,9 +201,21 @@ std::optional<KineticsModel> kineticsModel(const std::vector<double>& minutes,
 
 std::vector<std::string> KineticsModel::remarks() const {
   std::vector<std::string> out;
+  // Without a measurable change there is no order to fit or decide: the box says so instead,
+  // and only a run too short to tell anything is said as well.
+  if (!changes()) {
+    if (tooShortToDecide()) out.emplace_back(kTooShortRemark);
+    return out;
+  }
   if (!fitsWell()) out.emplace_back(kPoorFitRemark);
-  if (!orderDecided) out.emplace_back(kUndecidedRemark);
-  if (halfLifeExtrapolated() && halfLifeFit) out.emplace_back(kExtrapolatedHalfLifeRemark);
+  if (tooShortToDecide())
+    out.emplace_back(kTooShortRemark);
+  else if (!orderDecided)
+    out.emplace_back(kUndecidedRemark);
+  if (aInfinity && !rising)
+    out.emplace_back(*aInfinity > 0.0 ? kFinalAbsorbanceRemark : kBelowModelRemark);
+  if (changes() && halfLifeExtrapolated() && halfLifeFit)
+    out.emplace_back(kExtrapolatedHalfLifeRemark);
   return out;
 }
 
@@ -207,13 +232,14 @@ std::string rateUnit(int order) {
 
 std::vector<std::pair<double, double>> modelCurve(const KineticsModel& model, int samples) {
   std::vector<std::pair<double, double>> curve;
-  if (!(model.a0 > 0.0)) return curve;
   samples = std::max(samples, 2);
   curve.reserve(static_cast<std::size_t>(samples));
   const double span = model.lastMinute - model.firstMinute;
   for (int i = 0; i < samples; ++i) {
     const double t = model.firstMinute + span * i / (samples - 1);
-    curve.emplace_back(t, model.absorbanceAt(t));
+    const double a = model.absorbanceAt(t);
+    if (!std::isfinite(a)) return {};
+    curve.emplace_back(t, a);
   }
   return curve;
 }
@@ -226,26 +252,43 @@ std::string leftOutLine(const KineticsModel& model) {
          (one ? "écartée" : "écartées") + " des ajustements";
 }
 
+std::string lineName(const KineticsModel& model, int order) {
+  std::string distance = " A";
+  if (model.aInfinity) distance = model.rising ? "(A∞ − A)" : "(A − A∞)";
+  switch (order) {
+    case 0:
+      return "ordre 0, A = f(t)";
+    case 1:
+      return "ordre 1, ln" + distance + " = f(t)";
+    default:
+      return "ordre 2, 1/" + (model.aInfinity ? distance : std::string("A")) + " = f(t)";
+  }
+}
+
 std::vector<std::string> kineticsResultLines(const std::optional<KineticsModel>& model) {
   if (!model) return {kNoModelText};
-  std::vector<std::string> lines{
-      "Ordre retenu : " + std::to_string(model->order),
-      r2Line(0, "A = f(t)", model->r2[0]),
-      r2Line(1, "ln A = f(t)", model->r2[1]),
-      r2Line(2, "1/A = f(t)", model->r2[2]),
-  };
+  std::vector<std::string> lines{"Ordre retenu : " + std::to_string(model->order)};
+  for (int order = 0; order < 3; ++order)
+    lines.push_back(lineName(*model, order) + " : R² = " + fixedDecimals(model->r2[order], 5));
   const std::string unit = rateUnit(model->order);
-  if (core::usableUncertainty(model->uK)) {
-    for (std::string& line : core::resultWithUncertaintyLines("k", model->k, model->uK, unit))
+  for (std::string& line :
+       core::resultWithUncertaintyLines("k", model->k, model->uK, unit, model->coverage))
+    lines.push_back(std::move(line));
+  if (model->aInfinity) {
+    for (std::string& line : core::resultWithUncertaintyLines(
+             "A∞", *model->aInfinity, model->uAInfinity, "", model->coverage))
       lines.push_back(std::move(line));
-  } else {
-    lines.push_back("k = " + core::fourDigitsText(model->k) + " " + unit);
   }
-  std::string fitted = halfLifeLine("modèle", model->halfLifeFit, "non calculable");
-  if (model->halfLifeFit && model->halfLifeExtrapolated()) fitted += " (extrapolé)";
-  lines.push_back(std::move(fitted));
-  if (!model->halfLifeExtrapolated())
-    lines.push_back(halfLifeLine("points", model->halfLifePoints, "non atteint"));
+  if (!model->changes()) {
+    lines.emplace_back(kNoChangeText);
+  } else {
+    std::string fitted = halfLifeLine("modèle", model->halfLifeFit, "non calculable");
+    if (model->halfLifeFit) fitted += " depuis la première lecture";
+    if (model->halfLifeFit && model->halfLifeExtrapolated()) fitted += " (extrapolé)";
+    lines.push_back(std::move(fitted));
+    if (!model->halfLifeExtrapolated())
+      lines.push_back(halfLifeLine("points", model->halfLifePoints, "non atteint"));
+  }
   if (std::string leftOut = leftOutLine(*model); !leftOut.empty())
     lines.push_back(std::move(leftOut));
   for (std::string& remark : model->remarks()) lines.push_back(std::move(remark));
