@@ -6,6 +6,10 @@
 #include "ui/InfoBar.h"
 #include "ui/InstrumentExchange.h"
 #include "ui/Look.h"
+#include <QPushButton>
+
+#include "ui/Announcement.h"
+#include "ui/ImageButton.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 
@@ -44,6 +48,14 @@ bool AbsorbanceMeasurement::mesure_absorbance(Measured measured) {
           value->setText(QString::fromStdString(core::threeDecimalsText(absorbance.value())));
         }
         m_ctx.menu.activer_btn_menu();
+        // A measurement of the table or of X tells its own cuvette.
+        if (!measured) {
+          ui::announce(*m_ctx.window.medias(),
+                       QStringLiteral("Absorbance : ") +
+                           ui::spokenNumber(QString::fromStdString(
+                               core::threeDecimalsText(absorbance.value()))),
+                       m_ctx.menu.button(ui::MainMenu::Loi)->button());
+        }
         if (measured) measured(absorbance);
       });
 }

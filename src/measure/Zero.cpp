@@ -5,6 +5,10 @@
 #include "measure/MeasurementOpening.h"
 #include "ui/InfoBar.h"
 #include "ui/InstrumentExchange.h"
+#include <QPushButton>
+
+#include "ui/Announcement.h"
+#include "ui/ImageButton.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 
@@ -35,6 +39,8 @@ void Zero::faire_le_blanc() {
         if (m_ctx.window.showsMessage(value)) value->setText(QStringLiteral("0.000"));
         m_ctx.state.blanc = true;
         m_ctx.menu.activer_btn_menu();
+        ui::announce(*m_ctx.window.medias(), QStringLiteral("Zéro réglé : 0,000"),
+                     m_ctx.menu.button(ui::MainMenu::Spectre)->button());
       });
 }
 
