@@ -209,12 +209,12 @@ TEST_F(CalibrationTest, TheButtonsAndTheLawMenuLookDisabledWhileTheInstrumentIsA
     seen.ran = true;
     for (int i = 0; i < 7; ++i) {
       ui::ImageButton* b = table().cuvetteButton(i);
-      seen.buttonsShown += b->button()->isVisible();
+      seen.buttonsShown += b->button()->isEnabled();
       seen.picturesShown += b->disabledImage()->isVisible();
       EXPECT_EQ(b->disabledImage()->pos(), QPointF(250 + 90 * i, 8));
     }
     for (int b = 0; b < LawScreen::kButtonCount; ++b) {
-      seen.lawButtonsEnabled += law().button(LawScreen::Button(b))->button()->isVisible();
+      seen.lawButtonsEnabled += law().button(LawScreen::Button(b))->button()->isEnabled();
       seen.captionStyles << law().button(LawScreen::Button(b))->caption()->styleSheet();
     }
     m_port->feed("100\r\n");
