@@ -55,6 +55,11 @@ ValueListSpinBox::ValueListSpinBox(const QString& name, QStringList values, QWid
     return true;
   }();
   (void)factoryInstalled;
+  // An interface made while the base class was being built is the toolkit's: made again.
+  if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(this);
+      early && !dynamic_cast<ValueListAccessible*>(early)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
+  }
   connect(this, &QSpinBox::valueChanged, this, [this] {
     QAccessibleValueChangeEvent event(this, currentText().toInt());
     QAccessible::updateAccessibility(&event);

@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QPointer>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -32,9 +32,16 @@ PlotWindow::PlotWindow(double widthInches, double heightInches, double dpi, Show
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_figure, 0, Qt::AlignCenter);
+}
+
+void PlotWindow::keyPressEvent(QKeyEvent* event) {
   // Escape closes the view as its close box does.
-  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, &QWidget::close);
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 PlotWindow::~PlotWindow() = default;

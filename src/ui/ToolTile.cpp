@@ -43,6 +43,11 @@ ToolTile::ToolTile(const QString& name, int width, int height, const QPixmap& pi
     return true;
   }();
   (void)factoryInstalled;
+  // An interface made while the base class was being built is the toolkit's: made again.
+  if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(this);
+      early && !dynamic_cast<TileAccessible*>(early)) {
+    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
+  }
   setObjectName(name);
   setFocusPolicy(Qt::TabFocus);
   setAccessibleName(QString(caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));

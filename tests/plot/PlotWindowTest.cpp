@@ -66,7 +66,7 @@ TEST(PlotWindow, EscapeClosesTheViewAndReturnOnAFigureActsAsAClick) {
     QWidget* focus = window->figure().focusProxy();
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, Qt::Key_Return);
-    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::keyClick(focus, Qt::Key_Escape);
   });
   QTimer guard;  // never hang on a view that stays open
   guard.setSingleShot(true);
