@@ -35,10 +35,10 @@
 #include "ui/InfoBar.h"
 #include "ui/InstrumentExchange.h"
 #include "ui/Look.h"
-#include "ui/ShortcutMap.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
+#include "ui/ShortcutMap.h"
 #include "ui/ToolTile.h"
 
 namespace ocrelis::app {

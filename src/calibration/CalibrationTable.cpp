@@ -124,9 +124,9 @@ void CalibrationTable::draw() {
   for (int i = 0; i < kCount; ++i) {
     m_buttons[i] = buttons[i];
     m_buttons[i]->setAction([this, i] { clique_bouton(i); });
-    m_buttons[i]->setAccessibleText(QStringLiteral("Cuve %1").arg(i + 1),
-                                    QStringLiteral("Mesurer l'absorbance de la cuve %1 (Alt+%1)")
-                                        .arg(i + 1));
+    m_buttons[i]->setAccessibleText(
+        QStringLiteral("Cuve %1").arg(i + 1),
+        QStringLiteral("Mesurer l'absorbance de la cuve %1 (Alt+%1)").arg(i + 1));
     m_ctx.window.shortcuts().addButton(QStringLiteral("cuve_%1").arg(i + 1),
                                        QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + i)),
                                        *m_buttons[i]);
@@ -293,7 +293,8 @@ void CalibrationTable::describeCells() {
     const QString a = m_absTexts[i]->text();
     cells << QStringLiteral("Cuve %1 : concentration %2, absorbance %3")
                  .arg(i + 1)
-                 .arg(m_entries[i]->text().isEmpty() ? QStringLiteral("vide") : m_entries[i]->text())
+                 .arg(m_entries[i]->text().isEmpty() ? QStringLiteral("vide")
+                                                     : m_entries[i]->text())
                  .arg(a.isEmpty() ? QStringLiteral("non mesurée") : ui::spokenNumber(a));
   }
   m_canvas->setAccessibleDescription(cells.join(QStringLiteral(" ; ")) + QStringLiteral(" (") +

@@ -1,8 +1,8 @@
 #include "calibration/CuvetteX.h"
 
 #include <QEvent>
-#include <QMenu>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 

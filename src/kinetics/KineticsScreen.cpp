@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/AppState.h"
+#include "core/NumberTexts.h"
 #include "kinetics/KineticWorker.h"
 #include "kinetics/KineticsGraph.h"
 #include "kinetics/ValueListSpinBox.h"
 #include "kinetics/core/Clock.h"
 #include "kinetics/core/TimeTexts.h"
-#include "core/NumberTexts.h"
 #include "plot/Figure.h"
 #include "plot/PlotCanvas.h"
 #include "ui/Announcement.h"
@@ -338,8 +338,9 @@ void KineticsScreen::onEnded(const QString& lastText) {
     const auto& values = m_ctx.state.liste_absorbance_cinetique;
     QString sentence = QStringLiteral("Cinétique terminée, ") + lastText;
     if (!values.empty()) {
-      sentence += QStringLiteral(", dernière absorbance : ") +
-                  ui::spokenNumber(QString::fromStdString(core::threeDecimalsText(values.back().value())));
+      sentence +=
+          QStringLiteral(", dernière absorbance : ") +
+          ui::spokenNumber(QString::fromStdString(core::threeDecimalsText(values.back().value())));
     }
     ui::announce(m_ctx.window.kineticsPanel()->figure()->canvas(), sentence,
                  m_ctx.window.tile(kExportTile));

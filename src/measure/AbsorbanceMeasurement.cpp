@@ -1,15 +1,15 @@
 #include "measure/AbsorbanceMeasurement.h"
 
+#include <QPushButton>
+
 #include "core/AppState.h"
 #include "instrument/Instrument.h"
 #include "measure/MeasurementOpening.h"
+#include "ui/Announcement.h"
+#include "ui/ImageButton.h"
 #include "ui/InfoBar.h"
 #include "ui/InstrumentExchange.h"
 #include "ui/Look.h"
-#include <QPushButton>
-
-#include "ui/Announcement.h"
-#include "ui/ImageButton.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 
@@ -52,8 +52,8 @@ bool AbsorbanceMeasurement::mesure_absorbance(Measured measured) {
         if (!measured) {
           ui::announce(*m_ctx.window.medias(),
                        QStringLiteral("Absorbance : ") +
-                           ui::spokenNumber(QString::fromStdString(
-                               core::threeDecimalsText(absorbance.value()))),
+                           ui::spokenNumber(
+                               QString::fromStdString(core::threeDecimalsText(absorbance.value()))),
                        m_ctx.menu.button(ui::MainMenu::Loi)->button());
         }
         if (measured) measured(absorbance);

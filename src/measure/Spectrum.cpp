@@ -1,8 +1,10 @@
 #include "measure/Spectrum.h"
 
 #include <QFileInfo>
+#include <QPushButton>
 
 #include "core/AppState.h"
+#include "core/NumberTexts.h"
 #include "instrument/Instrument.h"
 #include "measure/MeasurementOpening.h"
 #include "measure/SpectrumGraph.h"
@@ -10,10 +12,7 @@
 #include "measure/core/SpectrumMath.h"
 #include "plot/Figure.h"
 #include "plot/HoverCursor.h"
-#include "core/NumberTexts.h"
 #include "plot/PlotCanvas.h"
-#include <QPushButton>
-
 #include "ui/Announcement.h"
 #include "ui/ImageButton.h"
 #include "ui/InfoBar.h"
@@ -83,8 +82,10 @@ void Spectrum::announceSpectrum() {
   std::size_t top = 0;
   for (std::size_t i = 0; i < n; ++i) {
     if (values[i].value() > values[top].value()) top = i;
-    points << QStringLiteral("%1 nm : %2").arg(state.liste_longueurs_onde[i]).arg(
-                  ui::spokenNumber(QString::fromStdString(core::threeDecimalsText(values[i].value()))));
+    points << QStringLiteral("%1 nm : %2")
+                  .arg(state.liste_longueurs_onde[i])
+                  .arg(ui::spokenNumber(
+                      QString::fromStdString(core::threeDecimalsText(values[i].value()))));
   }
   plot::Figure* figure = m_ctx.window.spectrumPanel()->figure();
   figure->canvas().setAccessibleDescription(points.join(QStringLiteral(" ; ")));

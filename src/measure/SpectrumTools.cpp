@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFrame>
 #include <QGridLayout>
-#include <QShortcut>
 #include <QIcon>
+#include <QShortcut>
 
 #include "core/AppState.h"
 #include "measure/SpectrumGraph.h"

@@ -1,14 +1,14 @@
 #include "measure/Zero.h"
 
+#include <QPushButton>
+
 #include "core/AppState.h"
 #include "instrument/Instrument.h"
 #include "measure/MeasurementOpening.h"
-#include "ui/InfoBar.h"
-#include "ui/InstrumentExchange.h"
-#include <QPushButton>
-
 #include "ui/Announcement.h"
 #include "ui/ImageButton.h"
+#include "ui/InfoBar.h"
+#include "ui/InstrumentExchange.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 

@@ -2,8 +2,8 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QPointer>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
 

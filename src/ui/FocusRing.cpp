@@ -63,8 +63,8 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
       auto* widget = qobject_cast<QWidget*>(watched);
       if (!widget || widget != QApplication::focusWidget()) break;
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      const bool keyboard = keyboardReason(reason) ||
-                            (reason != Qt::MouseFocusReason && m_lastInputWasKey);
+      const bool keyboard =
+          keyboardReason(reason) || (reason != Qt::MouseFocusReason && m_lastInputWasKey);
       if (keyboard) {
         showAround(widget);
       } else {

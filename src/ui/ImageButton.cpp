@@ -4,8 +4,8 @@
 #include <QFocusEvent>
 #include <QGraphicsPixmapItem>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>

@@ -103,11 +103,9 @@ MainMenu::MainMenu(core::AppState& state, MainWindow& window, const Look& look,
   // Ctrl+1 ... Ctrl+6 in the menu's order, each under its button's enable rule.
   for (int i = 0; i < kButtonCount; ++i) {
     const QKeySequence keys(Qt::CTRL | Qt::Key(Qt::Key_1 + i));
-    window.shortcuts().addButton(kRows[i].name, keys,
-                                 *m_buttons[i]);
-    m_buttons[i]->setAccessibleText(
-        {}, helpText(Button(i)).simplified() + QStringLiteral(" (") +
-                ShortcutMap::shownText(keys) + QLatin1Char(')'));
+    window.shortcuts().addButton(kRows[i].name, keys, *m_buttons[i]);
+    m_buttons[i]->setAccessibleText({}, helpText(Button(i)).simplified() + QStringLiteral(" (") +
+                                            ShortcutMap::shownText(keys) + QLatin1Char(')'));
   }
 }
 

@@ -14,8 +14,8 @@
 #include "ui/FocusRing.h"
 #include "ui/InfoBar.h"
 #include "ui/Look.h"
-#include "ui/ShortcutMap.h"
 #include "ui/Pictures.h"
+#include "ui/ShortcutMap.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolTile.h"
 #include "ui/TransientWindows.h"
@@ -66,8 +66,8 @@ MainWindow::MainWindow(core::AppState& state, const Look& look, const Pictures& 
   FocusRing::install();
   m_shortcuts = new ShortcutMap(*this);
   m_shortcuts->add(
-      QStringLiteral("quitter"), QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { return !m_destroyed; },
-      [this] { fermer_fenetre(); });
+      QStringLiteral("quitter"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+      [this] { return !m_destroyed; }, [this] { fermer_fenetre(); });
   buildRows();
 }
 

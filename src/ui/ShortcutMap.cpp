@@ -26,8 +26,7 @@ void ShortcutMap::add(const QString& name, const QKeySequence& keys,
 
 void ShortcutMap::addButton(const QString& name, const QKeySequence& keys, ImageButton& button) {
   add(
-      name, keys,
-      [&button] { return button.isEnabledState() && button.button()->isVisible(); },
+      name, keys, [&button] { return button.isEnabledState() && button.button()->isVisible(); },
       [&button] { button.activateFromShortcut(); });
 }
 

@@ -82,15 +82,16 @@ TEST_F(KeyboardTest, KeyboardFocusOnAMenuButtonShowsItsHoverHelp) {
 }
 
 TEST_F(KeyboardTest, EveryMenuButtonIsNamedAndADisabledOneStaysInTheTreeAsUnavailable) {
-  const char* names[] = {"Réglage du zéro",          "Spectre d'absorption",
-                         "Choisir la longueur d'onde", "Mesure de l'absorbance",
-                         "Loi de Beer-Lambert",      "Cinétique"};
+  const char* names[] = {
+      "Réglage du zéro",        "Spectre d'absorption", "Choisir la longueur d'onde",
+      "Mesure de l'absorbance", "Loi de Beer-Lambert",  "Cinétique"};
   for (int i = 0; i < MainMenu::kButtonCount; ++i) {
     QAccessibleInterface* a = accessible(button(MainMenu::Button(i))->button());
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->role(), QAccessible::Button);
     EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(names[i]));
-    EXPECT_TRUE(a->text(QAccessible::Description).startsWith(MainMenu::helpText(MainMenu::Button(i)).simplified().left(20)));
+    EXPECT_TRUE(a->text(QAccessible::Description)
+                    .startsWith(MainMenu::helpText(MainMenu::Button(i)).simplified().left(20)));
     EXPECT_TRUE(a->text(QAccessible::Description).contains(QStringLiteral("Ctrl+%1").arg(i + 1)));
     // Only the zero is enabled with the link up.
     EXPECT_EQ(a->state().disabled, i != MainMenu::Zero) << names[i];
