@@ -159,6 +159,8 @@ void Figure::setTitle(const QString& text, double sizePt, bool bold, const QColo
     m_canvas->plotLayout()->addElement(0, 0, m_title);
   }
   m_title->setText(text);
+  // What a screen reader names the focused graph by.
+  m_canvas->setAccessibleName(text.simplified());
   m_title->setFont(fontOf(sizePt, bold));
   m_title->setTextColor(colour);
   m_title->setMargins(QMargins(0, 0, 0, static_cast<int>(std::lround(pt(padPt)))));

@@ -55,8 +55,7 @@ ImageButton::ImageButton(Canvas& panel, const Config& config, const Look& look)
     panel.placeWidget(m_caption, config.captionAt);
     m_caption->adjustSize();
     m_caption->installEventFilter(this);
-    QString name = config.caption;
-    m_button->setAccessibleName(name.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    m_button->setAccessibleName(config.caption.simplified());
   }
   setEnabledState(true);
 }
@@ -65,8 +64,7 @@ void ImageButton::setCaptionText(const QString& text) {
   if (!m_caption) return;
   m_caption->setText(text);
   m_caption->adjustSize();
-  QString name = text;
-  m_button->setAccessibleName(name.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+  m_button->setAccessibleName(text.simplified());
 }
 
 void ImageButton::setAccessibleText(const QString& name, const QString& description) {
@@ -84,6 +82,8 @@ bool ImageButton::activateFromShortcut() {
 void ImageButton::setEnabledState(bool enabled) {
   m_enabled = enabled;
   m_button->setEnabled(enabled);
+  // Shown in both states; a panel already on screen shows no child it is given until told.
+  m_button->setVisible(true);
   if (enabled) {
     m_button->setCursor(Qt::PointingHandCursor);
   } else {

@@ -50,7 +50,7 @@ ToolTile::ToolTile(const QString& name, int width, int height, const QPixmap& pi
   }
   setObjectName(name);
   setFocusPolicy(Qt::TabFocus);
-  setAccessibleName(QString(caption).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+  setAccessibleName(caption.simplified());
   m_caption->setObjectName(captionName);
   m_caption->setFont(look.roboto(10, true));
   m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -56,7 +56,8 @@ TEST_F(CalibrationTest, TheTableCanvasCarriesTheCuvetteColoursButtonsEntriesAndU
     EXPECT_EQ(button->size(), QSize(36, 36));
     EXPECT_TRUE(button->isVisible());
     EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    // Reached by Tab only: a click leaves the focus in the entry being typed.
+    EXPECT_EQ(button->focusPolicy(), Qt::TabFocus);
     EXPECT_TRUE(button->styleSheet().contains(colours[i], Qt::CaseInsensitive));
     QLineEdit* e = entry(i);
     EXPECT_EQ(posIn(e, canvas), QPoint(223 + 90 * i, 55));
