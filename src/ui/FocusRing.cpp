@@ -116,7 +116,10 @@ void FocusRing::hideRing() {
 void FocusRing::place() {
   if (!m_ring || !m_target) return;
   const int w = 2 * kBand;
-  m_ring->setGeometry(m_target->geometry().adjusted(-w, -w, w, w));
+  // A widget that fills its parent (the calibration table) is ringed on its own edge, since
+  // a ring outside it would be cut off.
+  m_ring->setGeometry(
+      m_target->geometry().adjusted(-w, -w, w, w).intersected(m_ring->parentWidget()->rect()));
   m_ring->raise();
   m_ring->show();
 }

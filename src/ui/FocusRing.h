@@ -10,7 +10,8 @@ namespace ocrelis::ui {
 // Draws a clear ring round the focused widget while the focus came from the keyboard (Tab,
 // Shift+Tab, a shortcut, or the program moving it after a key), never after a click, so that
 // a pointer user sees the screens unchanged. The ring is two bands outside the widget, black
-// then white, so it stands out at least 3:1 from any background, light or dark.
+// then white, so it stands out at least 3:1 from any background, light or dark; kept inside
+// the parent, so a widget that fills it is ringed on its own edge.
 class FocusRing : public QObject {
   Q_OBJECT
  public:
