@@ -4,6 +4,8 @@
 #include <QAccessibleWidget>
 #include <QLineEdit>
 
+#include "ui/OwnAccessible.h"
+
 namespace ocrelis::kinetics {
 
 namespace {
@@ -50,16 +52,7 @@ ValueListSpinBox::ValueListSpinBox(const QString& name, QStringList values, QWid
   setAlignment(Qt::AlignCenter);
   lineEdit()->setReadOnly(true);
   setValue(0);
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory(valueListFactory);
-    return true;
-  }();
-  (void)factoryInstalled;
-  // An interface made while the base class was being built is the toolkit's: made again.
-  if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(this);
-      early && !dynamic_cast<ValueListAccessible*>(early)) {
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
-  }
+  ui::useOwnAccessible<ValueListAccessible>(this, valueListFactory);
   connect(this, &QSpinBox::valueChanged, this, [this] {
     QAccessibleValueChangeEvent event(this, currentText().toInt());
     QAccessible::updateAccessibility(&event);

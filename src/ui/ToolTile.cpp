@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "ui/Look.h"
+#include "ui/OwnAccessible.h"
 
 namespace ocrelis::ui {
 
@@ -38,16 +39,7 @@ ToolTile::ToolTile(const QString& name, int width, int height, const QPixmap& pi
       m_picture(addPicture(picture, {width == 84 ? 12.0 : 0.0, 0.0}, Anchor::TopLeft,
                            {QString::fromLatin1(kHandCursor)})),
       m_caption(new QLabel(caption)) {
-  static const bool factoryInstalled = [] {
-    QAccessible::installFactory(tileFactory);
-    return true;
-  }();
-  (void)factoryInstalled;
-  // An interface made while the base class was being built is the toolkit's: made again.
-  if (QAccessibleInterface* early = QAccessible::queryAccessibleInterface(this);
-      early && !dynamic_cast<TileAccessible*>(early)) {
-    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(early));
-  }
+  ui::useOwnAccessible<TileAccessible>(this, tileFactory);
   setObjectName(name);
   setFocusPolicy(Qt::TabFocus);
   setAccessibleName(caption.simplified());
