@@ -183,9 +183,13 @@ void SessionKeeper::offerInterrupted() {
               << (aside.isEmpty() ? std::string("kept where it is")
                                   : "set aside as " + aside.toStdString())
               << ".\n";
+    const QString savedAt = session::savedAtText(*offered);
     m_app.window()->statusBar()->setNotice(
-        QStringLiteral("Le classeur « %1 » est ouvert ; la séance interrompue du %2 est %3")
-            .arg(m_lessonOpened, session::savedAtText(*offered), where));
+        QStringLiteral("Le classeur « %1 » est ouvert ; la séance interrompue %2 est %3")
+            .arg(m_lessonOpened,
+                 savedAt.isEmpty() ? QStringLiteral("à une date inconnue")
+                                   : QStringLiteral("du ") + savedAt,
+                 where));
     return;
   }
 

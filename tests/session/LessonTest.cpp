@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <limits>
 
 #include "session/LessonFixture.h"
 #include "session/core/Lesson.h"
@@ -87,6 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
                           },
                           "1 mesure de X", " à 630 nm"}),
     [](const testing::TestParamInfo<Offer>& p) { return std::string(p.param.name); });
+
+TEST(Lesson, AnOfferWithADateNoCalendarHoldsSaysTheDateIsUnknown) {
+  for (const qint64 ms : {std::numeric_limits<qint64>::max(), qint64(1e18), qint64(-1)}) {
+    Lesson lesson = fullLesson();
+    lesson.savedAtMs = ms;
+    EXPECT_EQ(session::savedAtText(lesson), QString()) << ms;
+    EXPECT_TRUE(session::offerText(lesson).startsWith(
+        QStringLiteral("Une séance interrompue à une date inconnue contient des mesures (")))
+        << ms;
+  }
+}
 
 TEST(Lesson, TypedConcentrationsAloneAreNoMeasurement) {
   Lesson lesson;

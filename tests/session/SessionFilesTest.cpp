@@ -175,6 +175,22 @@ TEST_F(SessionFilesTest, OnANetworkHomeALockIsJudgedByItsHeartbeatNotByAPidOfAno
   }
 }
 
+// The share stamps every beat with its own now: a lock dated further ahead than a beat is no
+// one's heartbeat (a clock set wrong, a copied file), and must not stay fresh for ever.
+TEST_F(SessionFilesTest, ALockDatedAheadOfTheSharesClockIsStaleBeyondABeat) {
+  SessionFiles there(folder(), {4242, "salle-b-pc12", "machine-of-pc12"});
+  ASSERT_TRUE(there.claim(nullptr));
+  touch(there.ownFile());
+  SessionFiles here(folder(), {4242, "salle-b-pc07", "machine-of-pc07"});
+  ASSERT_TRUE(here.claim(nullptr));
+  here.heartbeat();
+  const QDateTime shareNow = modified(here.ownLock());
+  setModified(there.ownLock(), shareNow.addSecs(2 * kPeriodSeconds - 30));
+  EXPECT_TRUE(here.adoptInterrupted().isEmpty()) << "a little ahead, as two clocks disagree";
+  setModified(there.ownLock(), shareNow.addDays(365));
+  EXPECT_EQ(here.adoptInterrupted(), QStringList{QFileInfo(there.ownFile()).absoluteFilePath()});
+}
+
 TEST_F(SessionFilesTest, TheHeartbeatKeepsALongLessonOfAnotherComputerItsOwn) {
   SessionFiles there(folder(), {4242, "salle-b-pc12", "machine-of-pc12"});
   ASSERT_TRUE(there.claim(nullptr));

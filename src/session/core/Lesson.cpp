@@ -56,14 +56,20 @@ QString contentsText(const Lesson& lesson) {
 }
 
 QString savedAtText(const Lesson& lesson) {
+  // The date comes from the file: one before the epoch or past year 9999 (no date format
+  // writes it, local time may not exist then) reads as no date at all.
   const QDateTime at = QDateTime::fromMSecsSinceEpoch(lesson.savedAtMs).toLocalTime();
+  if (!at.isValid() || lesson.savedAtMs < 0 || at.date().year() > 9999) return {};
   return QStringLiteral("%1 à %2").arg(at.toString(QStringLiteral("dd/MM/yyyy")),
                                        at.toString(QStringLiteral("HH:mm")));
 }
 
 QString offerText(const Lesson& lesson) {
-  QString text = QStringLiteral("Une séance interrompue le %1 contient des mesures (%2)")
-                     .arg(savedAtText(lesson), contentsText(lesson));
+  const QString at = savedAtText(lesson);
+  QString text =
+      QStringLiteral("Une séance interrompue %1 contient des mesures (%2)")
+          .arg(at.isEmpty() ? QStringLiteral("à une date inconnue") : QStringLiteral("le ") + at,
+               contentsText(lesson));
   if (!lesson.longueur_onde_selection.empty()) {
     text += QStringLiteral(" à ") + QString::fromStdString(lesson.longueur_onde_selection);
   }

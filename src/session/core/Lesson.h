@@ -40,7 +40,7 @@ LessonContents contentsOf(const Lesson& lesson);
 // What a lesson measured, the parts present only: "spectre, 5 étalons, 3 mesures de X,
 // 121 points de cinétique".
 QString contentsText(const Lesson& lesson);
-// When it was written, in local time: "16/12/2026 à 10:42".
+// When it was written, in local time: "16/12/2026 à 10:42"; "" for a date no calendar holds.
 QString savedAtText(const Lesson& lesson);
 
 // "Une séance interrompue le 16/12/2026 à 10:42 contient des mesures (spectre, 5 étalons,

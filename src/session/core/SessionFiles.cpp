@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <mutex>
@@ -165,7 +166,9 @@ bool SessionFiles::isStale(const QString& lock) {
   const QDateTime beaten = modified(lock);
   if (!beaten.isValid()) return false;
   const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(2 * kHeartbeatPeriod);
-  return beaten.msecsTo(shareNow()) > limit.count();
+  // A heartbeat stamps the share's now: a lock dated further ahead than a beat is no one's
+  // heartbeat (a clock set wrong, a copied file), or it would never go stale.
+  return std::abs(beaten.msecsTo(shareNow())) > limit.count();
 }
 
 bool SessionFiles::claim(QString* reason) {
