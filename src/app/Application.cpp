@@ -38,6 +38,7 @@
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
+#include "ui/ShortcutMap.h"
 #include "ui/ToolTile.h"
 
 namespace ocrelis::app {
@@ -130,6 +131,8 @@ bool Application::startUp(const StartOptions& options, QString* error) {
 
 void Application::buildScreens() {
   m_exchange = std::make_unique<ui::InstrumentExchange>(m_window.get());
+  // No shortcut acts while a measurement runs.
+  m_window->shortcuts().setHeld([this] { return m_exchange->isBusy(); });
   // A reply that comes while the close confirmation is asked waits for its answer: "Non" lets
   // the measurement finish, "Oui" ends the application without it.
   connect(m_window.get(), &ui::MainWindow::closeConfirmationShown, m_exchange.get(),

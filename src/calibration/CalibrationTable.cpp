@@ -15,6 +15,7 @@
 #include "calibration/LawScreen.h"
 #include "calibration/core/ConcentrationSyntax.h"
 #include "measure/AbsorbanceMeasurement.h"
+#include "ui/Announcement.h"
 #include "ui/Canvas.h"
 #include "ui/Dialogs.h"
 #include "ui/ImageButton.h"
@@ -22,6 +23,7 @@
 #include "ui/Look.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
+#include "ui/ShortcutMap.h"
 
 namespace ocrelis::calibration {
 
@@ -122,6 +124,12 @@ void CalibrationTable::draw() {
   for (int i = 0; i < kCount; ++i) {
     m_buttons[i] = buttons[i];
     m_buttons[i]->setAction([this, i] { clique_bouton(i); });
+    m_buttons[i]->setAccessibleText(
+        QStringLiteral("Cuve %1").arg(i + 1),
+        QStringLiteral("Mesurer l'absorbance de la cuve %1 (Alt+%1)").arg(i + 1));
+    m_ctx.window.shortcuts().addButton(QStringLiteral("cuve_%1").arg(i + 1),
+                                       QKeySequence(Qt::ALT | Qt::Key(Qt::Key_1 + i)),
+                                       *m_buttons[i]);
   }
 
   const QFontMetrics metrics(bold14);
@@ -141,7 +149,15 @@ void CalibrationTable::draw() {
     // The lesson keeps the entries as typed; validation reads them at its own moments.
     connect(entry, &QLineEdit::textChanged, this,
             [this, i](const QString& text) { m_ctx.state.typeEntry(i, text.toStdString()); });
+    entry->setAccessibleName(QStringLiteral("Concentration de la cuve %1").arg(i + 1));
     m_entries[i] = entry;
+  }
+  m_unit->setAccessibleName(QStringLiteral("Unité de concentration"));
+  // Column by column: the concentration of a cuvette, then its measurement.
+  QWidget::setTabOrder(m_unit, m_entries[0]);
+  for (int i = 0; i < kCount; ++i) {
+    QWidget::setTabOrder(m_entries[i], m_buttons[i]->button());
+    if (i + 1 < kCount) QWidget::setTabOrder(m_buttons[i]->button(), m_entries[i + 1]);
   }
 
   for (int i = 0; i < kCount; ++i) {
@@ -243,7 +259,28 @@ void CalibrationTable::clique_bouton(int i) {
     if (state.affichage_graphique_loi) m_cal.graph().afficher_graphique_loi();
     // An invalid entry leaves the graph buttons enabled, as the law menu was just enabled.
     if (valide_tableau()) enableGraphButtonsByPairs();
+    describeCells();
+    ui::announce(*m_canvas,
+                 QStringLiteral("Cuve %1, absorbance : %2")
+                     .arg(i + 1)
+                     .arg(ui::spokenNumber(m_absTexts[i]->text())),
+                 m_entries[(i + 1) % kCount]);
   });
+}
+
+void CalibrationTable::describeCells() {
+  // The cells are drawn on the canvas: their values are told as text.
+  QStringList cells;
+  for (int i = 0; i < kCount; ++i) {
+    const QString a = m_absTexts[i]->text();
+    cells << QStringLiteral("Cuve %1 : concentration %2, absorbance %3")
+                 .arg(i + 1)
+                 .arg(m_entries[i]->text().isEmpty() ? QStringLiteral("vide")
+                                                     : m_entries[i]->text())
+                 .arg(a.isEmpty() ? QStringLiteral("non mesurée") : ui::spokenNumber(a));
+  }
+  m_canvas->setAccessibleDescription(cells.join(QStringLiteral(" ; ")) + QStringLiteral(" (") +
+                                     m_unit->currentText() + QLatin1Char(')'));
 }
 
 void CalibrationTable::desactive_btn_tableau() {

@@ -68,6 +68,8 @@ class CalibrationTable : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The canvas's cells as text for a screen reader.
+  void describeCells();
   void draw();
   void enableGraphButtonsByPairs();
   bool pairsEmpty() const;

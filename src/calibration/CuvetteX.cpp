@@ -1,6 +1,7 @@
 #include "calibration/CuvetteX.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -13,10 +14,13 @@
 #include "core/Absorbance.h"
 #include "core/AppState.h"
 #include "measure/AbsorbanceMeasurement.h"
+#include "ui/Announcement.h"
 #include "ui/Canvas.h"
 #include "ui/InstrumentExchange.h"
 #include "ui/Look.h"
+#include "ui/MainWindow.h"
 #include "ui/Pictures.h"
+#include "ui/ShortcutMap.h"
 
 namespace ocrelis::calibration {
 
@@ -43,7 +47,10 @@ CuvetteX::CuvetteX(ui::AppContext context, Calibration& calibration,
   const QPixmap& picture = m_ctx.pictures.get(QStringLiteral("icone_btn_cuveX"));
   m_button->setObjectName(QStringLiteral("btn_cuveX"));
   m_button->setFlat(true);
-  m_button->setFocusPolicy(Qt::NoFocus);
+  m_button->setFocusPolicy(Qt::TabFocus);
+  m_button->setAccessibleName(QStringLiteral("Cuve X"));
+  m_button->setAccessibleDescription(
+      QStringLiteral("Mesurer l'absorbance de la cuve X (Alt+X) ; menu : Maj+F10"));
   m_button->setCursor(Qt::PointingHandCursor);
   m_button->setIcon(QIcon(picture));
   const QSize size = picture.deviceIndependentSize().toSize();
@@ -56,6 +63,13 @@ CuvetteX::CuvetteX(ui::AppContext context, Calibration& calibration,
   m_button->installEventFilter(this);
   // Never disabled: X can be measured again at any time.
   connect(m_button, &QPushButton::clicked, this, [this] { clique_btn_cuveX(); });
+  m_ctx.window.shortcuts().add(
+      QStringLiteral("cuve_x"), QKeySequence(Qt::ALT | Qt::Key_X),
+      [this] { return m_button->isVisible() && m_button->isEnabled(); },
+      [this] {
+        m_button->setFocus(Qt::ShortcutFocusReason);
+        m_button->click();
+      });
 
   const QFont bold14 = m_ctx.look.roboto(14, true);
   m_concentration = m_canvas->addText({}, bold14, kInk, {45, 70}, ui::Anchor::Centre,
@@ -79,6 +93,18 @@ void CuvetteX::showConcentration(core::XConcentrationText form) {
     text = QString::fromStdString(xConcentrationTwoDecimals(c));
   }
   m_concentration->setText(text);
+  describe();
+}
+
+void CuvetteX::describe() {
+  if (!m_concentration || !m_absorbance) return;
+  const QString c = m_concentration->text();
+  const QString a = m_absorbance->text();
+  m_canvas->setAccessibleName(QStringLiteral("Cuve X"));
+  m_canvas->setAccessibleDescription(
+      QStringLiteral("Concentration C_X : %1 ; absorbance : %2")
+          .arg(c.isEmpty() ? QStringLiteral("inconnue") : ui::spokenNumber(c),
+               a.isEmpty() ? QStringLiteral("non mesurée") : ui::spokenNumber(a)));
 }
 
 void CuvetteX::showLesson() {
@@ -93,6 +119,18 @@ void CuvetteX::showLesson() {
 }
 
 bool CuvetteX::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_button && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      m_button->click();
+      return true;
+    }
+    if (key->key() == Qt::Key_Menu ||
+        (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)) {
+      menu_context_cuveX(m_button->mapToGlobal(m_button->rect().center()));
+      return true;
+    }
+  }
   if (watched == m_button && event->type() == QEvent::MouseButtonPress) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     if (mouse->button() == Qt::RightButton) {
@@ -123,6 +161,9 @@ void CuvetteX::clique_btn_cuveX() {
       state.afficher_modelisation = false;
       m_cal.graph().modelisation();
     }
+    describe();
+    ui::announce(*m_canvas,
+                 QStringLiteral("Cuve X, absorbance : ") + ui::spokenNumber(m_absorbance->text()));
   });
 }
 

@@ -56,13 +56,15 @@ class CuvetteX : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // C_X and the absorbance as text for a screen reader.
+  void describe();
   ui::AppContext m_ctx;
   Calibration& m_cal;
   measure::AbsorbanceMeasurement& m_measurement;
   ui::Canvas* m_canvas;
   QPushButton* m_button;
-  ui::CanvasText* m_concentration;
-  ui::CanvasText* m_absorbance;
+  ui::CanvasText* m_concentration = nullptr;
+  ui::CanvasText* m_absorbance = nullptr;
   QMenu* m_menu = nullptr;
 };
 

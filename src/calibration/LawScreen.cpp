@@ -1,6 +1,7 @@
 #include "calibration/LawScreen.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <algorithm>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "ui/ImageButton.h"
 #include "ui/InfoBar.h"
 #include "ui/Look.h"
+#include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
 #include "ui/ToolTile.h"
@@ -156,6 +158,7 @@ void LawScreen::leave() {
   state.affichage_graphique_loi = false;
   state.afficher_modelisation = false;
   m_shown = false;
+  m_ctx.menu.button(ui::MainMenu::Loi)->button()->setFocus(Qt::OtherFocusReason);
 }
 
 void LawScreen::desactive_menu_loi() {

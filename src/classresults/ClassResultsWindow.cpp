@@ -31,6 +31,7 @@
 #include "classresults/core/GroupFileReader.h"
 #include "core/AppState.h"
 #include "ui/Dialogs.h"
+#include "ui/FocusRing.h"
 #include "ui/WorkbookFolder.h"
 
 namespace ocrelis::classresults {
@@ -125,6 +126,7 @@ ClassResultsWindow::ClassResultsWindow(ui::Dialogs& dialogs, QWidget* parent,
   m_hint->setObjectName(QStringLiteral("label_depot_classeurs"));
   m_hint->setStyleSheet(QStringLiteral("color: #525252"));
 
+  ui::FocusRing::install();
   m_table = new QTableWidget(this);
   m_table->setObjectName(QStringLiteral("tableau_classe"));
   setUpClassTable(*m_table);

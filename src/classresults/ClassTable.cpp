@@ -49,6 +49,9 @@ void setUpClassTable(QTableWidget& table) {
   table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 8);
   table.horizontalHeader()->setSectionResizeMode(kRemarkColumn, QHeaderView::Stretch);
   table.setWordWrap(false);
+  // Tab and Shift+Tab leave the table (the arrows move between cells): no keyboard trap.
+  table.setTabKeyNavigation(false);
+  table.setAccessibleName(QStringLiteral("Résultats des groupes"));
 }
 
 void fillClassTable(QTableWidget& table, const ClassResult& result) {

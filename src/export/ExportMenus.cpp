@@ -18,6 +18,7 @@
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
+#include "ui/ShortcutMap.h"
 #include "ui/ToolTile.h"
 #include "ui/WorkbookFolder.h"
 
@@ -70,6 +71,28 @@ void ExportMenus::bindTiles() {
     auto* tile = m_ctx.window.findChild<ui::ToolTile*>(QString::fromLatin1(name));
     if (!tile) continue;
     tile->setAction([menu = menu](QPoint globalPos) { menu->popup(globalPos); });
+  }
+  // The keys act as the entry of the export tile on view would, and only while one is.
+  const auto entryOnView = [this, bindings](const QString& text) -> QAction* {
+    for (const auto& [name, menu] : bindings) {
+      auto* tile = m_ctx.window.findChild<ui::ToolTile*>(QString::fromLatin1(name));
+      if (!tile || !tile->isVisible()) continue;
+      for (QAction* action : menu->actions()) {
+        if (action->text() == text) return action;
+      }
+    }
+    return nullptr;
+  };
+  const std::pair<const char*, QKeySequence> keys[] = {
+      {"Vers Excel", QKeySequence(Qt::CTRL | Qt::Key_S)},
+      {"Vers le presse-papiers", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}};
+  for (const auto& [entry, sequence] : keys) {
+    const QString text = QString::fromUtf8(entry);
+    m_ctx.window.shortcuts().add(
+        text, sequence, [entryOnView, text] { return entryOnView(text) != nullptr; },
+        [entryOnView, text] {
+          if (QAction* action = entryOnView(text)) action->trigger();
+        });
   }
 }
 

@@ -1,21 +1,27 @@
 #include "kinetics/KineticsScreen.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <algorithm>
 #include <vector>
 
 #include "core/AppState.h"
+#include "core/NumberTexts.h"
 #include "kinetics/KineticWorker.h"
 #include "kinetics/KineticsGraph.h"
 #include "kinetics/ValueListSpinBox.h"
 #include "kinetics/core/Clock.h"
 #include "kinetics/core/TimeTexts.h"
 #include "platform/FailureLog.h"
+#include "plot/Figure.h"
+#include "plot/PlotCanvas.h"
+#include "ui/Announcement.h"
 #include "ui/Canvas.h"
 #include "ui/Dialogs.h"
 #include "ui/GuiThreadWaits.h"
 #include "ui/ImageButton.h"
 #include "ui/Look.h"
+#include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
 #include "ui/StatusBar.h"
@@ -137,7 +143,12 @@ void KineticsScreen::buildPanel() {
 
     auto* spin = new ValueListSpinBox(QString::fromLatin1(s.spin), s.values);
     spin->setFont(valueFont);
-    spin->setStyleSheet(QStringLiteral("QSpinBox { background: white; }"));
+    // The text colour with the background: a dark palette would write white on white.
+    spin->setStyleSheet(QStringLiteral("QSpinBox { background: white; color: black; }"));
+    const QString labelText = QString::fromUtf8(s.text);
+    spin->setAccessibleName(labelText.left(labelText.indexOf(QLatin1Char(':'))).trimmed() +
+                            QStringLiteral(" (") + labelText.section(QLatin1Char(' '), -1) +
+                            QLatin1Char(')'));
     // Four characters wide, within the room that the label's blanks leave before its unit: a
     // font with narrower blanks than the one the texts were laid out for must not hide the unit.
     const QString text = label->text();
@@ -231,6 +242,8 @@ void KineticsScreen::cinetique() {
   activer_btn_cinetique();
   window.statusBar()->setTimerVisible(true);
   window.statusBar()->setTimerText(QString::fromLatin1(kZeroTimerText));
+  // The first setting is the next step; the menu's buttons are gone from view.
+  m_delai->setFocus(Qt::OtherFocusReason);
 }
 
 void KineticsScreen::demarrer_cinetique() {
@@ -308,6 +321,7 @@ void KineticsScreen::closeScreen() {
   window.clearMessages();
   window.statusBar()->setTimerVisible(false);
   window.setMediaPicture(QStringLiteral("image_intro"));
+  m_ctx.menu.button(ui::MainMenu::Cinetique)->button()->setFocus(Qt::OtherFocusReason);
 }
 
 void KineticsScreen::onEnded(const QString& lastText) {
@@ -316,6 +330,17 @@ void KineticsScreen::onEnded(const QString& lastText) {
   // A deferred action keeps showing the state it leads to.
   if (m_pending == Pending::None) activer_btn_cinetique();
   placeExportTile();
+  if (m_pending == Pending::None) {
+    const auto& values = m_ctx.state.liste_absorbance_cinetique;
+    QString sentence = QStringLiteral("Cinétique terminée, ") + lastText;
+    if (!values.empty()) {
+      sentence +=
+          QStringLiteral(", dernière absorbance : ") +
+          ui::spokenNumber(QString::fromStdString(core::threeDecimalsText(values.back().value())));
+    }
+    ui::announce(m_ctx.window.kineticsPanel()->figure()->canvas(), sentence,
+                 m_ctx.window.tile(kExportTile));
+  }
 }
 
 void KineticsScreen::onFinished() {

@@ -6,13 +6,16 @@
 namespace ocrelis::kinetics {
 
 // A spin box over a fixed list of values: nothing can be typed, the arrows, keys and wheel
-// step through the list, and stepping past either end wraps to the other.
+// step through the list, and stepping past either end wraps to the other. A screen reader
+// hears the number shown, not its place in the list.
 class ValueListSpinBox : public QSpinBox {
   Q_OBJECT
  public:
   ValueListSpinBox(const QString& name, QStringList values, QWidget* parent = nullptr);
 
   QString currentText() const { return m_values.value(value()); }
+  // The number shown for an index of the list.
+  int shownValue(int index) const;
   // False, and nothing changes, for a text that is not in the list.
   bool setCurrentText(const QString& text);
 

@@ -1,8 +1,12 @@
 #include "measure/AbsorbanceMeasurement.h"
 
+#include <QPushButton>
+
 #include "core/AppState.h"
 #include "instrument/Instrument.h"
 #include "measure/MeasurementOpening.h"
+#include "ui/Announcement.h"
+#include "ui/ImageButton.h"
 #include "ui/InfoBar.h"
 #include "ui/InstrumentExchange.h"
 #include "ui/Look.h"
@@ -45,6 +49,14 @@ bool AbsorbanceMeasurement::mesure_absorbance(Measured measured) {
           value->setText(QString::fromStdString(core::threeDecimalsText(absorbance.value())));
         }
         m_ctx.menu.activer_btn_menu();
+        // A measurement of the table or of X tells its own cuvette.
+        if (!measured) {
+          ui::announce(*m_ctx.window.medias(),
+                       QStringLiteral("Absorbance : ") +
+                           ui::spokenNumber(
+                               QString::fromStdString(core::threeDecimalsText(absorbance.value()))),
+                       m_ctx.menu.button(ui::MainMenu::Loi)->button());
+        }
         if (measured) measured(absorbance);
       });
 }

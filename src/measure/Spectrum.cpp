@@ -1,8 +1,10 @@
 #include "measure/Spectrum.h"
 
 #include <QFileInfo>
+#include <QPushButton>
 
 #include "core/AppState.h"
+#include "core/NumberTexts.h"
 #include "instrument/Instrument.h"
 #include "measure/MeasurementOpening.h"
 #include "measure/SpectrumGraph.h"
@@ -11,6 +13,9 @@
 #include "platform/FailureLog.h"
 #include "plot/Figure.h"
 #include "plot/HoverCursor.h"
+#include "plot/PlotCanvas.h"
+#include "ui/Announcement.h"
+#include "ui/ImageButton.h"
 #include "ui/InfoBar.h"
 #include "ui/InstrumentExchange.h"
 #include "ui/MainMenu.h"
@@ -68,6 +73,32 @@ void Spectrum::showSpectrum(const std::vector<double>& numbers) {
   window.infoBar()->setText(QStringLiteral("Mesure terminée !"));
   placeTiles();
   m_ctx.menu.activer_btn_menu();
+  announceSpectrum();
+}
+
+void Spectrum::announceSpectrum() {
+  const core::AppState& state = m_ctx.state;
+  const auto& values = state.liste_absorbances_spectre;
+  const std::size_t n = std::min(values.size(), state.liste_longueurs_onde.size());
+  if (n == 0) return;
+  // Every point as text: the plot's markers are invisible to a screen reader.
+  QStringList points;
+  std::size_t top = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (values[i].value() > values[top].value()) top = i;
+    points << QStringLiteral("%1 nm : %2")
+                  .arg(state.liste_longueurs_onde[i])
+                  .arg(ui::spokenNumber(
+                      QString::fromStdString(core::threeDecimalsText(values[i].value()))));
+  }
+  plot::Figure* figure = m_ctx.window.spectrumPanel()->figure();
+  figure->canvas().setAccessibleDescription(points.join(QStringLiteral(" ; ")));
+  ui::announce(figure->canvas(),
+               QStringLiteral("Spectre d'absorption, maximum à %1 nm : %2")
+                   .arg(state.liste_longueurs_onde[top])
+                   .arg(ui::spokenNumber(
+                       QString::fromStdString(core::threeDecimalsText(values[top].value())))),
+               m_ctx.menu.button(ui::MainMenu::Onde)->button());
 }
 
 bool Spectrum::afficher_spectre() {

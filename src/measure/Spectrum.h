@@ -33,6 +33,8 @@ class Spectrum {
   // Shows the panel and draws the spectrum held in the state on it; false when it cannot.
   bool drawCurrent();
   void placeTiles();
+  // Tells a screen reader the new spectrum, its points as text.
+  void announceSpectrum();
 
   ui::AppContext m_ctx;
   SpectrumTools& m_tools;

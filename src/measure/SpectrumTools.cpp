@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QIcon>
+#include <QShortcut>
 
 #include "core/AppState.h"
 #include "measure/SpectrumGraph.h"
@@ -66,6 +67,9 @@ void SpectrumTools::cercle_chromatique() {
                      ui::Anchor::Centre);
   grid->addWidget(canvas, 0, 0);
   ui::centrefenetre(window);
+  // Escape closes the wheel as its close box does.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+  QObject::connect(escape, &QShortcut::activated, window, &QWidget::close);
   // The main window takes no input while the wheel is open.
   window->setWindowModality(Qt::ApplicationModal);
   window->show();

@@ -2,12 +2,14 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QPushButton>
 #include <algorithm>
 
 #include "core/AppState.h"
 #include "measure/WavelengthDialog.h"
 #include "platform/FailureLog.h"
 #include "ui/GuiThreadWaits.h"
+#include "ui/ImageButton.h"
 #include "ui/MainMenu.h"
 #include "ui/MainWindow.h"
 #include "ui/StatusBar.h"
@@ -49,6 +51,10 @@ void WavelengthSelection::choix_longueur_onde() {
 
   ui::pauseNow(m_pause);
   m_ctx.menu.activer_btn_menu();
+  // The next step is the measurement at the chosen wavelength.
+  if (!m_ctx.state.longueur_onde_selection.empty()) {
+    m_ctx.menu.button(ui::MainMenu::Absorbance)->button()->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 void WavelengthSelection::action(const QString& label) {

@@ -1,8 +1,12 @@
 #include "measure/Zero.h"
 
+#include <QPushButton>
+
 #include "core/AppState.h"
 #include "instrument/Instrument.h"
 #include "measure/MeasurementOpening.h"
+#include "ui/Announcement.h"
+#include "ui/ImageButton.h"
 #include "ui/InfoBar.h"
 #include "ui/InstrumentExchange.h"
 #include "ui/MainMenu.h"
@@ -36,6 +40,8 @@ void Zero::faire_le_blanc() {
         if (m_ctx.window.showsMessage(value)) value->setText(QStringLiteral("0.000"));
         m_ctx.state.blanc = true;
         m_ctx.menu.activer_btn_menu();
+        ui::announce(*m_ctx.window.medias(), QStringLiteral("Zéro réglé : 0,000"),
+                     m_ctx.menu.button(ui::MainMenu::Spectre)->button());
       });
 }
 

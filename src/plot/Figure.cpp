@@ -1,6 +1,7 @@
 #include "plot/Figure.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -78,6 +79,11 @@ Figure::Figure(double widthInches, double heightInches, double dpi, QWidget* par
   m_pictureLayer = m_canvas->layer(QStringLiteral("picture"));
   styleAxes();
 
+  // Reached by Tab only, so that a click on the graph leaves the focus where it was.
+  m_canvas->setFocusPolicy(Qt::TabFocus);
+  setFocusPolicy(Qt::TabFocus);
+  setFocusProxy(m_canvas);
+  m_canvas->installEventFilter(this);
   connect(m_canvas, &QCustomPlot::mousePress, this,
           [this](QMouseEvent* event) { emit mousePressed(event->button()); });
   connect(m_canvas, &QCustomPlot::mouseRelease, this,
@@ -85,6 +91,18 @@ Figure::Figure(double widthInches, double heightInches, double dpi, QWidget* par
 }
 
 Figure::~Figure() = default;
+
+bool Figure::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == m_canvas && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      emit mousePressed(Qt::LeftButton);
+      emit mouseReleased(Qt::LeftButton);
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
 
 QFont Figure::fontOf(double sizePt, bool bold) const {
   QFont font;
@@ -141,6 +159,8 @@ void Figure::setTitle(const QString& text, double sizePt, bool bold, const QColo
     m_canvas->plotLayout()->addElement(0, 0, m_title);
   }
   m_title->setText(text);
+  // What a screen reader names the focused graph by.
+  m_canvas->setAccessibleName(text.simplified());
   m_title->setFont(fontOf(sizePt, bold));
   m_title->setTextColor(colour);
   m_title->setMargins(QMargins(0, 0, 0, static_cast<int>(std::lround(pt(padPt)))));

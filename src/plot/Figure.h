@@ -92,9 +92,14 @@ class Figure : public QWidget {
   PlotCanvas& canvas() const { return *m_canvas; }
 
  signals:
+  // Also sent, press then release of the left button, when Return is pressed on the focused
+  // figure: the keyboard opens what a click opens.
   void mousePressed(Qt::MouseButton button);
   void mouseReleased(Qt::MouseButton button);
   void cleared();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void styleAxes();

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -31,6 +32,16 @@ PlotWindow::PlotWindow(double widthInches, double heightInches, double dpi, Show
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(m_figure, 0, Qt::AlignCenter);
+}
+
+void PlotWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape closes the view as its close box does.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    event->accept();
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 PlotWindow::~PlotWindow() = default;

@@ -12,7 +12,7 @@ class HoverCursor;
 // graphs are never drawn into one window) and a hover cursor on it. Create it with new:
 // it deletes itself once closed. Given the room its content may take on the screen, a figure
 // too large for it is drawn at a lower dpi: the same figure scaled down whole (fonts, markers,
-// lines, boxes), so that the window fits as the main window does.
+// lines, boxes), so that the window fits as the main window does. Escape closes it.
 class PlotWindow : public QWidget {
   Q_OBJECT
  public:
@@ -39,6 +39,7 @@ class PlotWindow : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   Figure* m_figure;

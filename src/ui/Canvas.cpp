@@ -53,6 +53,9 @@ Canvas::Canvas(int width, int height, const QColor& background, int borderWidth,
   setRenderHint(QPainter::TextAntialiasing);
   setRenderHint(QPainter::SmoothPixmapTransform);
   setFocusPolicy(Qt::NoFocus);
+  // The view's viewport would be an unnamed, invisible Tab stop; a canvas that takes focus
+  // takes it on the view itself.
+  viewport()->setFocusPolicy(Qt::NoFocus);
   setFrameShape(QFrame::NoFrame);
   if (background.alpha() == 0) {
     setBackgroundBrush(Qt::NoBrush);

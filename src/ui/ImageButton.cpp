@@ -1,8 +1,11 @@
 #include "ui/ImageButton.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGraphicsPixmapItem>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -21,9 +24,11 @@ ImageButton::ImageButton(Canvas& panel, const Config& config, const Look& look)
       m_button(new QPushButton) {
   m_button->setObjectName(config.name);
   m_button->setFlat(true);
-  m_button->setFocusPolicy(Qt::NoFocus);
-  m_button->setCursor(Qt::PointingHandCursor);
-  m_button->setIcon(QIcon(*config.picture));
+  // Tab only: a click does not move the focus away from an entry being typed in.
+  m_button->setFocusPolicy(Qt::TabFocus);
+  QIcon icon(*config.picture);
+  icon.addPixmap(config.disabled ? *config.disabled : *config.picture, QIcon::Disabled);
+  m_button->setIcon(icon);
   const QSize size = config.picture->deviceIndependentSize().toSize();
   m_button->setIconSize(size);
   m_button->setFixedSize(size);
@@ -49,6 +54,8 @@ ImageButton::ImageButton(Canvas& panel, const Config& config, const Look& look)
     m_caption->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     panel.placeWidget(m_caption, config.captionAt);
     m_caption->adjustSize();
+    m_caption->installEventFilter(this);
+    m_button->setAccessibleName(config.caption.simplified());
   }
   setEnabledState(true);
 }
@@ -57,12 +64,31 @@ void ImageButton::setCaptionText(const QString& text) {
   if (!m_caption) return;
   m_caption->setText(text);
   m_caption->adjustSize();
+  m_button->setAccessibleName(text.simplified());
+}
+
+void ImageButton::setAccessibleText(const QString& name, const QString& description) {
+  if (!name.isEmpty()) m_button->setAccessibleName(name);
+  m_button->setAccessibleDescription(description);
+}
+
+bool ImageButton::activateFromShortcut() {
+  if (!m_enabled || !m_button->isVisible()) return false;
+  m_button->setFocus(Qt::ShortcutFocusReason);
+  m_button->click();
+  return true;
 }
 
 void ImageButton::setEnabledState(bool enabled) {
   m_enabled = enabled;
   m_button->setEnabled(enabled);
-  m_button->setVisible(enabled);
+  // Shown in both states; a panel already on screen shows no child it is given until told.
+  m_button->setVisible(true);
+  if (enabled) {
+    m_button->setCursor(Qt::PointingHandCursor);
+  } else {
+    m_button->unsetCursor();
+  }
   m_disabledImage->setVisible(!enabled);
   if (m_caption) {
     // A style sheet, since the panel's own style sheet would override a palette.
@@ -73,9 +99,44 @@ void ImageButton::setEnabledState(bool enabled) {
   }
 }
 
+namespace {
+
+bool fromKeyboard(Qt::FocusReason reason) {
+  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+         reason == Qt::ShortcutFocusReason;
+}
+
+}  // namespace
+
 bool ImageButton::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == m_button && m_enabled && event->type() == QEvent::Enter && m_onEnter) {
-    m_onEnter();
+  if (watched == m_caption) {
+    // The caption is part of the button: a left click on it clicks the button.
+    if (event->type() == QEvent::MouseButtonRelease && m_enabled &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+        m_caption->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+      m_button->click();
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+  if (watched != m_button || !m_enabled) return QObject::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::Enter:
+      if (m_onEnter) m_onEnter();
+      break;
+    case QEvent::FocusIn:
+      if (m_onEnter && fromKeyboard(static_cast<QFocusEvent*>(event)->reason())) m_onEnter();
+      break;
+    case QEvent::KeyPress: {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        m_button->click();
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
   }
   return QObject::eventFilter(watched, event);
 }

@@ -21,9 +21,11 @@ class Canvas;
 class Pictures;
 
 // A flat picture button on a menu panel with its greyed image and its caption. Enabled: the
-// button stands over the greyed image and the caption is black. Disabled: the button is taken
-// off the panel (no clicks, no pointer events), the greyed image shows and the caption is
-// #525252.
+// button stands over the greyed image and the caption is black. Disabled: the button stays in
+// place but inactive, drawn with the greyed image (no clicks, no hover help, no hand cursor),
+// so that a screen reader still hears it as unavailable, and the caption is #525252.
+// The button takes focus by the keyboard and acts on Space and Return; a click on its caption
+// acts as a click on the button. Its accessible name is the caption (or the name given).
 class ImageButton : public QObject {
   Q_OBJECT
  public:
@@ -44,7 +46,13 @@ class ImageButton : public QObject {
   bool isEnabledState() const { return m_enabled; }
 
   void setAction(std::function<void()> action) { m_action = std::move(action); }
+  // Runs when the pointer enters the enabled button, and when the keyboard brings the focus
+  // to it.
   void setOnEnter(std::function<void()> handler) { m_onEnter = std::move(handler); }
+  // What a screen reader says: the name (the caption's text by default) and the description.
+  void setAccessibleText(const QString& name, const QString& description);
+  // Clicks the button as a shortcut would: only while it is enabled and on view.
+  bool activateFromShortcut();
 
   QPushButton* button() const { return m_button; }
   QGraphicsPixmapItem* disabledImage() const { return m_disabledImage; }

@@ -25,7 +25,7 @@ InfoBar::InfoBar(const Look& look, const Pictures& pictures, QWidget* parent)
   m_label->setObjectName(QStringLiteral("label_info"));
   m_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   m_label->setTextFormat(Qt::PlainText);
-  m_label->setStyleSheet(QStringLiteral("background: white;"));
+  m_label->setStyleSheet(QStringLiteral("background: white; color: black;"));
   row->addWidget(m_label, 1);
 }
 

@@ -9,6 +9,7 @@
 #include "ui/Look.h"
 #include "ui/MainWindow.h"
 #include "ui/Pictures.h"
+#include "ui/ShortcutMap.h"
 
 namespace ocrelis::ui {
 
@@ -99,6 +100,13 @@ MainMenu::MainMenu(core::AppState& state, MainWindow& window, const Look& look,
   m_buttons[Absorbance]->setOnEnter([this] { enter_btn_absorbance(); });
   m_buttons[Loi]->setOnEnter([this] { enter_btn_loi(); });
   m_buttons[Cinetique]->setOnEnter([this] { enter_btn_cinetique(); });
+  // Ctrl+1 ... Ctrl+6 in the menu's order, each under its button's enable rule.
+  for (int i = 0; i < kButtonCount; ++i) {
+    const QKeySequence keys(Qt::CTRL | Qt::Key(Qt::Key_1 + i));
+    window.shortcuts().addButton(kRows[i].name, keys, *m_buttons[i]);
+    m_buttons[i]->setAccessibleText({}, helpText(Button(i)).simplified() + QStringLiteral(" (") +
+                                            ShortcutMap::shownText(keys) + QLatin1Char(')'));
+  }
 }
 
 void MainMenu::setAction(Button button, std::function<void()> action) {

@@ -11,9 +11,11 @@
 #include "core/Layout.h"
 #include "plot/Figure.h"
 #include "ui/Dialogs.h"
+#include "ui/FocusRing.h"
 #include "ui/InfoBar.h"
 #include "ui/Look.h"
 #include "ui/Pictures.h"
+#include "ui/ShortcutMap.h"
 #include "ui/StatusBar.h"
 #include "ui/ToolTile.h"
 #include "ui/TransientWindows.h"
@@ -61,6 +63,11 @@ MainWindow::MainWindow(core::AppState& state, const Look& look, const Pictures& 
   QPalette pal = palette();
   pal.setColor(QPalette::Window, colours::couleur_bk);
   setPalette(pal);
+  FocusRing::install();
+  m_shortcuts = new ShortcutMap(*this);
+  m_shortcuts->add(
+      QStringLiteral("quitter"), QKeySequence(Qt::CTRL | Qt::Key_Q),
+      [this] { return !m_destroyed; }, [this] { fermer_fenetre(); });
   buildRows();
 }
 

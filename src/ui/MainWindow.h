@@ -27,6 +27,7 @@ namespace ocrelis::ui {
 
 class InfoBar;
 class Look;
+class ShortcutMap;
 class Pictures;
 class StatusBar;
 class ToolTile;
@@ -89,6 +90,8 @@ class MainWindow : public QWidget {
   // True while `item` is one of the media panel's messages (not deleted by a clearing since).
   bool showsMessage(const QGraphicsItem* item) const;
 
+  // The window's keyboard shortcuts; every screen adds its own.
+  ShortcutMap& shortcuts() const { return *m_shortcuts; }
   InfoBar* infoBar() const { return m_infoBar; }
   StatusBar* statusBar() const { return m_statusBar; }
   Canvas* menuPanel() const { return m_menu; }
@@ -147,6 +150,7 @@ class MainWindow : public QWidget {
   InfoBar* m_infoBar = nullptr;
   StatusBar* m_statusBar = nullptr;
   bool m_destroyed = false;
+  ShortcutMap* m_shortcuts = nullptr;
   QGraphicsView* m_scaledView = nullptr;
   QGraphicsProxyWidget* m_scaledProxy = nullptr;
   double m_contentScale = 1.0;

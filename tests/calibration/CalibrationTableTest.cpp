@@ -57,7 +57,8 @@ TEST_F(CalibrationTest, TheTableCanvasCarriesTheCuvetteColoursButtonsEntriesAndU
     EXPECT_EQ(button->size(), QSize(36, 36));
     EXPECT_TRUE(button->isVisible());
     EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    // Reached by Tab only: a click leaves the focus in the entry being typed.
+    EXPECT_EQ(button->focusPolicy(), Qt::TabFocus);
     EXPECT_TRUE(button->styleSheet().contains(colours[i], Qt::CaseInsensitive));
     QLineEdit* e = entry(i);
     EXPECT_EQ(posIn(e, canvas), QPoint(223 + 90 * i, 55));
@@ -213,12 +214,12 @@ TEST_F(CalibrationTest, TheButtonsAndTheLawMenuLookDisabledWhileTheInstrumentIsA
     seen.ran = true;
     for (int i = 0; i < 7; ++i) {
       ui::ImageButton* b = table().cuvetteButton(i);
-      seen.buttonsShown += b->button()->isVisible();
+      seen.buttonsShown += b->button()->isEnabled();
       seen.picturesShown += b->disabledImage()->isVisible();
       EXPECT_EQ(b->disabledImage()->pos(), QPointF(250 + 90 * i, 8));
     }
     for (int b = 0; b < LawScreen::kButtonCount; ++b) {
-      seen.lawButtonsEnabled += law().button(LawScreen::Button(b))->button()->isVisible();
+      seen.lawButtonsEnabled += law().button(LawScreen::Button(b))->button()->isEnabled();
       seen.captionStyles << law().button(LawScreen::Button(b))->caption()->styleSheet();
     }
     m_port->feed("100\r\n");

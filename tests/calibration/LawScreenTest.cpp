@@ -85,7 +85,7 @@ TEST_F(CalibrationTest, EnteringTheFirstTimeGreysOnlyTheGraphAndModelButtons) {
   EXPECT_TRUE(lawEnabled(LawScreen::Effacer));
   EXPECT_TRUE(lawEnabled(LawScreen::Retour));
   for (LawScreen::Button b : {LawScreen::Graphique, LawScreen::Modelisation}) {
-    EXPECT_FALSE(law().button(b)->button()->isVisible());
+    EXPECT_FALSE(law().button(b)->button()->isEnabled());
     EXPECT_TRUE(law().button(b)->disabledImage()->isVisible());
     EXPECT_EQ(captionColour(law().button(b)), "#525252");
   }
@@ -209,7 +209,7 @@ TEST_F(CalibrationTest, TheLawMenuEnableOperationsFollowTheirRules) {
   law().desactive_menu_loi();
   for (int b = 0; b < LawScreen::kButtonCount; ++b) {
     ui::ImageButton* button = law().button(LawScreen::Button(b));
-    EXPECT_FALSE(button->button()->isVisible());
+    EXPECT_FALSE(button->button()->isEnabled());
     EXPECT_TRUE(button->disabledImage()->isVisible());
     EXPECT_EQ(captionColour(button), "#525252");
   }

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QScreen>
@@ -182,6 +183,36 @@ TEST_F(KineticsScreenTest, SpinBoxesOfferOnlyTheirValuesAndWrapAtBothEnds) {
   EXPECT_EQ(delay->text(), "0");
   EXPECT_FALSE(spin("spin_box_duree")->setCurrentText("7"));
   EXPECT_EQ(spin("spin_box_duree")->text(), "20");
+}
+
+TEST_F(KineticsScreenTest, SpinBoxesTellAScreenReaderTheirNameAndTheNumberShown) {
+  screen().cinetique();
+  struct Case {
+    const char* name;
+    const char* shown;
+    const char* spoken;
+    int minimum, maximum;
+  };
+  const Case cases[] = {{"spin_box_delai", "10", "Délai avant la 1ère mesure (s)", 0, 60},
+                        {"spin_box_intervalle", "20", "Durée entre deux mesures (s)", 5, 60},
+                        {"spin_box_duree", "30", "Durée totale de la cinétique (min)", 5, 60}};
+  for (const Case& c : cases) {
+    ValueListSpinBox* box = spin(c.name);
+    ASSERT_TRUE(box->setCurrentText(QString::fromLatin1(c.shown)));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::SpinBox);
+    EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(c.spoken));
+    EXPECT_EQ(a->text(QAccessible::Value), QString::fromLatin1(c.shown));
+    ASSERT_NE(a->valueInterface(), nullptr);
+    EXPECT_EQ(a->valueInterface()->currentValue().toInt(), QString::fromLatin1(c.shown).toInt());
+    EXPECT_EQ(a->valueInterface()->minimumValue().toInt(), c.minimum);
+    EXPECT_EQ(a->valueInterface()->maximumValue().toInt(), c.maximum);
+    // Dark palettes: the text colour is set with the white background.
+    EXPECT_TRUE(box->styleSheet().contains(QStringLiteral("color: black")));
+  }
+  // Entering the screen leaves the focus on its first setting, not on a hidden widget.
+  EXPECT_TRUE(spin("spin_box_delai")->hasFocus() || QApplication::focusWidget() == nullptr);
 }
 
 TEST_F(KineticsScreenTest, ARunDrawsEveryPointAndEndsIdleWithTheExportTile) {

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
+#include <vector>
 
 #include "plot/Figure.h"
 #include "plot/HoverCursor.h"
@@ -51,6 +53,30 @@ TEST(PlotWindow, AFigureTooLargeForTheRoomIsScaledDownWholeAndOneThatFitsIsNot) 
     EXPECT_NEAR(figure.pt(22.0), 22.0 * 2.0 * scale, 0.01);
     EXPECT_DOUBLE_EQ(figure.widthInches(), c.widthIn);
   }
+}
+
+TEST(PlotWindow, EscapeClosesTheViewAndReturnOnAFigureActsAsAClick) {
+  QPointer<PlotWindow> window = new PlotWindow(5, 6, 100, PlotWindow::Show::OwnSize);
+  std::vector<Qt::MouseButton> clicks;
+  QObject::connect(&window->figure(), &Figure::mousePressed,
+                   [&](Qt::MouseButton b) { clicks.push_back(b); });
+  QObject::connect(&window->figure(), &Figure::mouseReleased,
+                   [&](Qt::MouseButton b) { clicks.push_back(b); });
+  QTimer::singleShot(0, [&] {
+    QWidget* focus = window->figure().focusProxy();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Return);
+    QTest::keyClick(focus, Qt::Key_Escape);
+  });
+  QTimer guard;  // never hang on a view that stays open
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    if (window) window->close();
+  });
+  guard.start(5000);
+  window->runUntilClosed();
+  EXPECT_TRUE(guard.isActive()) << "Escape did not close the view";
+  EXPECT_EQ(clicks, (std::vector<Qt::MouseButton>{Qt::LeftButton, Qt::LeftButton}));
 }
 
 TEST(PlotWindow, RunsUntilClosedWhileOtherEventsGoOnAndIsGoneOnReturn) {

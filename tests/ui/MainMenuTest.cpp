@@ -119,7 +119,7 @@ TEST_F(MainMenuTest, ShowsEnabledAndDisabledPresentations) {
   EXPECT_EQ(zero->caption()->palette().color(QPalette::WindowText), QColor(Qt::black));
   for (MainMenu::Button b : {MainMenu::Spectre, MainMenu::Onde, MainMenu::Absorbance, MainMenu::Loi,
                              MainMenu::Cinetique}) {
-    EXPECT_FALSE(button(b)->button()->isVisible());
+    EXPECT_TRUE(button(b)->button()->isVisible());  // in place, for a screen reader
     EXPECT_FALSE(button(b)->button()->isEnabled());
     EXPECT_TRUE(button(b)->disabledImage()->isVisible());
     button(b)->caption()->ensurePolished();
@@ -237,9 +237,9 @@ TEST_F(MainMenuTest, SuppressesOneHelpAfterAMeasurement) {
 }
 
 TEST_F(MainMenuTest, DisabledButtonShowsNoHelpAndKeepsTheFlag) {
-  // Nothing enabled: the buttons are off the panel.
+  // Nothing enabled: the buttons stay in place, inactive.
   for (int i = 0; i < 6; ++i) {
-    EXPECT_FALSE(button(MainMenu::Button(i))->button()->isVisible());
+    EXPECT_FALSE(button(MainMenu::Button(i))->button()->isEnabled());
   }
   state().survol_btn = false;
   const QString before = window().infoBar()->text();
