@@ -66,7 +66,7 @@ TEST(WorkbookPrint, EveryVisibleSheetPrintsOnA4OnePageAcrossOverAllItHolds) {
   const Sheet sheets[] = {
       {"xl/worksheets/sheet1.xml", "portrait", "'Spectre d''absorbance'!$A$1:$M$37"},
       {"xl/worksheets/sheet2.xml", "landscape", "Loi_de_Beer_Lambert!$A$1:$"},
-      {"xl/worksheets/sheet3.xml", "landscape", "Cinétique!$A$1:$"},
+      {"xl/worksheets/sheet3.xml", "landscape", "'Cinétique'!$A$1:$"},
   };
   const std::string& workbook = p["xl/workbook.xml"];
   for (const Sheet& sheet : sheets) {
