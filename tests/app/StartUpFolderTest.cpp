@@ -88,7 +88,9 @@ TEST(StartUpFolder, ALinkAFifoOrAFolderNamedLikeASessionFileIsLeftAloneAndTheWin
   waitUntil([&] { return false; }, std::chrono::milliseconds(500),
             [&] { peak = std::max(peak, peakResidentKb(pid)); });
   EXPECT_EQ(program.state(), QProcess::Running);
-  EXPECT_LE(peak, 200 * 1024) << "kB at most";
+  // The program alone peaks near 60 MB; the address sanitizer's shadow and quarantine add
+  // their own. A read without end reaches gigabytes within seconds.
+  EXPECT_LE(peak, (kUnderAddressSanitizer ? 600 : 200) * 1024) << "kB at most";
   program.kill();
   program.waitForFinished(10000);
 
