@@ -98,8 +98,8 @@ TEST(WorkbookPrint, TheAreasTakeTheChartsTheResultsAndTheRemarksRunningRight) {
   // The chart ends about row 39, below the results.
   EXPECT_GE(law.lastRow, 37u);
   const PrintArea kinetics = kineticsPrintArea(*content.kinetics);
-  EXPECT_EQ(kinetics.lastRow, 66u);  // the 61 readings from row 7
-  EXPECT_GE(kinetics.lastCol, layout::kKineticsResults.col + 3);
+  EXPECT_EQ(kinetics.lastRow, 66u);                               // the 61 readings from row 7
+  EXPECT_GE(kinetics.lastCol, layout::kKineticsResults.col + 4);  // the notes beside the units
   // Fewer readings than the chart is tall: the chart sets the end.
   KineticsSheet shortRun = *content.kinetics;
   shortRun.times.resize(3);

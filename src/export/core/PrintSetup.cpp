@@ -56,8 +56,9 @@ PrintArea lawPrintArea(const LawSheet& data) {
     area.extendTo(kLawXHistory.lastRow(), static_cast<lxw_col_t>(kLawXHistory.col + xs - 1));
   area.extendTo(kLawChart);
   if (data.result) {
-    // Label, value, unit and note; then the remarks, each running on from the value's column.
-    area.extendTo(kLawResults.row + kLawRemarks - 1, kLawResults.col + 3);
+    // Label, value, unit and a short note ("U = 2u") running on over one more column; then
+    // the remarks, each running on from the value's column.
+    area.extendTo(kLawResults.row + kLawRemarks - 1, kLawResults.col + 4);
     lxw_row_t row = kLawResults.row + kLawRemarks;
     for (const std::string& remark : data.result->remarks())
       area.extendToText(row++, kLawResults.col + 1, remark);
@@ -74,7 +75,7 @@ PrintArea kineticsPrintArea(const KineticsSheet& data) {
                 static_cast<lxw_col_t>(kKineticsAbsorbanceCol));
   area.extendTo(kKineticsChart);
   if (data.model) {
-    area.extendTo(kKineticsResults.row + kKineticsRemarks - 1, kKineticsResults.col + 3);
+    area.extendTo(kKineticsResults.row + kKineticsRemarks - 1, kKineticsResults.col + 4);
     lxw_row_t row = kKineticsResults.row + kKineticsRemarks;
     for (const std::string& remark : data.model->remarks())
       area.extendToText(row++, kKineticsResults.col + 1, remark);
