@@ -94,10 +94,7 @@ ReportDocument classReport(const classresults::ClassResultsWindow& window, const
   auto figure = reportFigure(kGraphWidthMm, kGraphHeightMm);
   plot::HoverCursor cursor(*figure);
   classresults::drawClassPlot(*figure, cursor, result, classresults::ClassGraphStyle{});
-  ReportBlock graph;
-  graph.kind = ReportBlock::Kind::Figure;
-  graph.figure = std::move(figure);
-  classPart.blocks.push_back(std::move(graph));
+  classPart.blocks.push_back(figureBlock(std::move(figure)));
   ReportBlock lines;
   lines.kind = ReportBlock::Kind::Lines;
   for (const char* name :
@@ -105,7 +102,6 @@ ReportDocument classReport(const classresults::ClassResultsWindow& window, const
     const QString text = labelText(window, name);
     if (!text.isEmpty()) lines.lines << commas(text);
   }
-  lines.bold = false;
   classPart.blocks.push_back(std::move(lines));
   doc.parts.push_back(std::move(classPart));
   return doc;

@@ -71,12 +71,7 @@ std::optional<ReportPart> spectrumPart(const core::AppState& state, const Spectr
                              state.liste_absorbances_spectre, background))
     return std::nullopt;
   ReportPart part{QStringLiteral("Spectre d'absorbance"), {}};
-  ReportBlock block;
-  block.kind = ReportBlock::Kind::Figure;
-  block.figure = std::move(figure);
-  block.widthMm = kSpectrumWidthMm;
-  block.table = tableOf(texts.table);
-  part.blocks.push_back(std::move(block));
+  part.blocks.push_back(figureBlock(std::move(figure), kSpectrumWidthMm, tableOf(texts.table)));
   return part;
 }
 
@@ -94,12 +89,7 @@ ReportPart calibrationPart(const core::AppState& state, const CalibrationTexts& 
   calibration::drawLawPlot(*figure, cursor, plan, kLawStyle, q(state.unite),
                            q(state.longueur_onde_selection));
   ReportPart part{QStringLiteral("Loi de Beer-Lambert"), {}};
-  ReportBlock graph;
-  graph.kind = ReportBlock::Kind::Figure;
-  graph.figure = std::move(figure);
-  graph.widthMm = kLawWidthMm;
-  graph.table = tableOf(texts.standards);
-  part.blocks.push_back(std::move(graph));
+  part.blocks.push_back(figureBlock(std::move(figure), kLawWidthMm, tableOf(texts.standards)));
   if (!texts.lines.empty()) part.blocks.push_back(linesBlock(texts.lines));
   return part;
 }
@@ -120,10 +110,7 @@ ReportPart kineticsPart(const core::AppState& state, const KineticsTexts& texts)
                          state.liste_absorbance_cinetique, state.duree_totale.value_or(20), label,
                          curve);
   ReportPart part{QStringLiteral("Cinétique"), {}};
-  ReportBlock graph;
-  graph.kind = ReportBlock::Kind::Figure;
-  graph.figure = std::move(figure);
-  part.blocks.push_back(std::move(graph));
+  part.blocks.push_back(figureBlock(std::move(figure)));
   ReportBlock settings;
   settings.kind = ReportBlock::Kind::Lines;
   QStringList joined;

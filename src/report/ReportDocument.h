@@ -38,6 +38,11 @@ struct ReportBlock {
   bool bold = false;
 };
 
+// A figure, `widthMm` wide on paper (0: the whole width), with a table on its right when
+// `side` has a header.
+ReportBlock figureBlock(std::shared_ptr<plot::Figure> figure, double widthMm = 0.0,
+                        ReportTable side = {});
+
 // A part (the spectrum, the calibration...) goes whole on the page it fits.
 struct ReportPart {
   QString title;

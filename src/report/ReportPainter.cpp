@@ -390,6 +390,15 @@ class Layout {
 
 }  // namespace
 
+ReportBlock figureBlock(std::shared_ptr<plot::Figure> figure, double widthMm, ReportTable side) {
+  ReportBlock block;
+  block.kind = ReportBlock::Kind::Figure;
+  block.figure = std::move(figure);
+  block.widthMm = widthMm;
+  block.table = std::move(side);
+  return block;
+}
+
 void setUpReportPage(QPagedPaintDevice& device) {
   device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                    QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
