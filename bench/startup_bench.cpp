@@ -6,19 +6,12 @@
 #include <QPixmap>
 
 #include "app/Application.h"
-#include "ui/Dialogs.h"
+#include "support/NoDialogs.h"
 #include "ui/MainWindow.h"
 
 namespace {
 
-class NoDialogs final : public ocrelis::ui::Dialogs {
- public:
-  bool question(QWidget*, const QString&, const QString&) override { return false; }
-  void warning(QWidget*, const QString&, const QString&) override {}
-  void error(QWidget*, const QString&, const QString&) override {}
-  void information(QWidget*, const QString&, const QString&) override {}
-  QString saveFile(QWidget*, const SaveFileRequest&) override { return {}; }
-};
+using ocrelis::bench::NoDialogs;
 
 void BM_StartUpToFirstPaint(benchmark::State& state) {
   NoDialogs dialogs;

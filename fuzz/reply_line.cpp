@@ -129,6 +129,7 @@ Expected model(std::string_view s, const std::vector<std::size_t>& sizes,
         if (std::isinf(value)) return fail(PortStatus::Error);
         e.mayRefuse = true;
       }
+      if (std::abs(value) > ocrelis::instrument::kMaxReplyValue) return fail(PortStatus::Error);
       e.numbers.push_back(value);
     }
     e.consumed = p;

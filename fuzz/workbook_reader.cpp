@@ -1,7 +1,9 @@
 // A workbook opened as a lesson, as outside input. The first byte chooses what the rest is:
-// even, the whole file; odd, the new text of one part of a real lesson workbook (its sheets,
-// shared strings, relationships...), packed again, so that liborcus and the cell readers get
-// markup that a spreadsheet could have written rather than a zip that fails its checksum.
+// even, the whole file; odd below 128, the new text of one part of a real lesson workbook (its
+// sheets, shared strings, relationships...), packed again, so that liborcus and the cell
+// readers get markup that a spreadsheet could have written rather than a zip that fails its
+// checksum; odd from 128 up, the same with the lesson's workbook as LibreOffice saves it as
+// .ods, so that array formulas and repeated cells reach liborcus's formula and .ods paths.
 // Anything is refused with one message naming the reason, or read as a lesson the application
 // can take (equal lengths, finite numbers, at most 7 pairs, increasing times, a spectrum for
 // its wavelengths); a lesson read is written and opened again unchanged and without notices.
@@ -46,6 +48,41 @@ QTemporaryDir& folder() {
   return dir;
 }
 
+std::vector<Part> partsOf(const std::string& bytes) {
+  std::vector<Part> out;
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+  for (zip_int64_t i = 0; zip && i < zip_get_num_entries(zip, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st);
+    Part p{st.name, std::string(st.size, '\0')};
+    zip_file_t* f = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+    zip_fread(f, p.bytes.data(), st.size);
+    zip_fclose(f);
+    out.push_back(std::move(p));
+  }
+  if (zip) zip_discard(zip);
+  zip_error_fini(&error);
+  return out;
+}
+
+// The markup parts of a small lesson's workbook re-saved by LibreOffice as .ods (the test
+// fixture), its pictures left out; the mimetype first, as the format wants.
+const std::vector<Part>& odsParts() {
+  static const std::vector<Part> parts = [] {
+    std::vector<Part> all =
+        partsOf(fileBytes(OCRELIS_SOURCE_DIR "/tests/export/fixtures/lecon-libreoffice.ods"));
+    std::vector<Part> kept;
+    for (Part& p : all) {
+      if (p.name == "mimetype" || p.name.ends_with(".xml")) kept.push_back(std::move(p));
+    }
+    return kept;
+  }();
+  return parts;
+}
+
 // The parts of a small lesson's workbook, written once.
 const std::vector<Part>& templateParts() {
   static const std::vector<Part> parts = [] {
@@ -65,24 +102,7 @@ const std::vector<Part>& templateParts() {
     content.logoPath.clear();
     const std::string path = folder().filePath(QStringLiteral("modele.xlsx")).toStdString();
     ex::writeWorkbook(content, path);
-    const std::string bytes = fileBytes(path);
-    std::vector<Part> out;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
-    zip_t* zip = zip_open_from_source(source, ZIP_RDONLY, &error);
-    for (zip_int64_t i = 0; zip && i < zip_get_num_entries(zip, 0); ++i) {
-      zip_stat_t st;
-      zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st);
-      Part p{st.name, std::string(st.size, '\0')};
-      zip_file_t* f = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-      zip_fread(f, p.bytes.data(), st.size);
-      zip_fclose(f);
-      out.push_back(std::move(p));
-    }
-    if (zip) zip_discard(zip);
-    zip_error_fini(&error);
-    return out;
+    return partsOf(fileBytes(path));
   }();
   return parts;
 }
@@ -124,9 +144,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (data[0] % 2 == 0) {
     file.assign(rest);
   } else {
-    std::vector<Part> parts = templateParts();
+    const bool ods = data[0] >= 128;
+    std::vector<Part> parts = ods ? odsParts() : templateParts();
     if (parts.empty()) return 0;
-    parts[(data[0] / 2) % parts.size()].bytes.assign(rest);
+    parts[((data[0] & 0x7F) / 2) % parts.size()].bytes.assign(rest);
     file = packed(parts);
   }
   const ex::WorkbookOpened opened = ex::readLessonWorkbook(file, "classeur.xlsx");

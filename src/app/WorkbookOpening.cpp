@@ -14,6 +14,7 @@
 #include "ui/FileDrop.h"
 #include "ui/InstrumentExchange.h"
 #include "ui/MainWindow.h"
+#include "ui/ReadingWait.h"
 #include "ui/WorkbookFolder.h"
 
 namespace ocrelis::app {
@@ -25,6 +26,20 @@ const QString kTitle = QStringLiteral("Ouvrir un classeur");
 QString fileName(const QString& path) { return QFileInfo(path).fileName(); }
 
 }  // namespace
+
+std::optional<export_::WorkbookOpened> WorkbookOpening::read(const QString& path) {
+  if (m_reading) return std::nullopt;
+  m_reading = true;
+  export_::WorkbookOpened opened;
+  const bool done = ui::readOffTheGuiThread(
+      m_app.window(), QStringLiteral("Lecture du classeur « %1 »…").arg(fileName(path)),
+      [&](const std::atomic<bool>& cancel) {
+        opened = export_::openLessonWorkbook(std::filesystem::path(path.toStdString()), &cancel);
+      });
+  m_reading = false;
+  if (!done || m_app.window()->isDestroyed()) return std::nullopt;
+  return opened;
+}
 
 const QString WorkbookOpening::kBusyText = QStringLiteral(
     "Un classeur ne peut pas être ouvert pendant une mesure ou une cinétique.\n"
@@ -58,8 +73,12 @@ void WorkbookOpening::ouvrir_classeur() {
 
 bool WorkbookOpening::open(const QString& path) {
   if (m_app.window()->isDestroyed() || refusedWhileBusy()) return false;
-  const export_::WorkbookOpened opened =
-      export_::openLessonWorkbook(std::filesystem::path(path.toStdString()));
+  const std::optional<export_::WorkbookOpened> read = this->read(path);
+  // Cancelled, or the application is ending: nothing to say.
+  if (!read) return false;
+  const export_::WorkbookOpened& opened = *read;
+  // Something may have started while the file was read.
+  if (refusedWhileBusy()) return false;
   if (!opened.lesson) {
     tell(Kind::Error, QString::fromStdString(opened.message), false);
     return false;
@@ -81,8 +100,9 @@ bool WorkbookOpening::open(const QString& path) {
 }
 
 bool WorkbookOpening::openAtStart(const QString& path) {
-  const export_::WorkbookOpened opened =
-      export_::openLessonWorkbook(std::filesystem::path(path.toStdString()));
+  const std::optional<export_::WorkbookOpened> read = this->read(path);
+  if (!read) return false;
+  const export_::WorkbookOpened& opened = *read;
   if (!opened.lesson) {
     tell(Kind::Error, QString::fromStdString(opened.message), true);
     return false;

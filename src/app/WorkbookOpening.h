@@ -3,10 +3,9 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
-namespace ocrelis::export_ {
-struct WorkbookOpened;
-}
+#include "export/core/WorkbookReader.h"
 
 namespace ocrelis::app {
 
@@ -15,10 +14,10 @@ class LinkSupervisor;
 
 // Opens a workbook as the lesson: Ctrl+O and the export menus' entry (through the open
 // dialog), a file dropped on the main window, a file given on the command line or by the file
-// manager. Every way reads the file as outside input, asks before replacing measurements, and
-// hands the lesson to LessonRestore, as an interrupted lesson is brought back. While an
-// exchange with the instrument or a kinetic run is under way, opening is refused: two lessons
-// never mix.
+// manager. Every way reads the file as outside input, on a worker with the window painting, asks
+// before replacing measurements, and hands the lesson to LessonRestore, as an interrupted lesson is
+// brought back. While an exchange with the instrument or a kinetic run is under way, opening is
+// refused: two lessons never mix.
 class WorkbookOpening : public QObject {
   Q_OBJECT
  public:
@@ -41,6 +40,9 @@ class WorkbookOpening : public QObject {
 
  private:
   bool refusedWhileBusy();
+  // Reads the file on a worker, the window painting meanwhile; none when the user cancelled,
+  // another file is being read, or the application is ending.
+  std::optional<export_::WorkbookOpened> read(const QString& path);
   void take(const QString& path, const export_::WorkbookOpened& opened, bool atStart);
   enum class Kind { Error, Information };
   // A message over the link's notices, now or once the main loop runs.
@@ -48,6 +50,7 @@ class WorkbookOpening : public QObject {
 
   Application& m_app;
   LinkSupervisor* m_link = nullptr;
+  bool m_reading = false;
 };
 
 }  // namespace ocrelis::app

@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -177,6 +178,11 @@ ClassResultsWindow::ClassResultsWindow(ui::Dialogs& dialogs, QWidget* parent,
   connect(copy, &QShortcut::activated, this, [this] { presse_papiers_classe(); });
   report::addPrintShortcut(*this, [this] { imprimer_compte_rendu(); });
 
+  m_redraw = new QTimer(this);
+  m_redraw->setSingleShot(true);
+  m_redraw->setInterval(kRedrawMs);
+  connect(m_redraw, &QTimer::timeout, this, [this] { recompute(); });
+
   m_reader = std::make_unique<GroupFileReader>(
       [this](std::size_t position, GroupFile file) {
         // On a reader's thread: the file goes to the GUI thread, which alone touches the window.
@@ -231,7 +237,14 @@ void ClassResultsWindow::arrived(std::size_t position, GroupFile file) {
   m_positions.insert(at, position);
   m_files.insert(m_files.begin() + index, std::move(file));
   showProgress();
-  recompute();
+  // Each recomputation redraws every row: done once per kRedrawMs while files keep coming
+  // (rows added in linear time, the window answering between two), and at once for the last.
+  if (waiting() == 0) {
+    m_redraw->stop();
+    recompute();
+  } else if (!m_redraw->isActive()) {
+    m_redraw->start();
+  }
 }
 
 void ClassResultsWindow::showProgress() {

@@ -16,6 +16,7 @@ class QMenu;
 class QProgressBar;
 class QTableWidget;
 class QTableWidgetItem;
+class QTimer;
 
 namespace ocrelis::ui {
 class Dialogs;
@@ -34,10 +35,11 @@ class ClassResultsWindow : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kProgressFrom = 5;  // more files than this waiting show the progress
+  static constexpr int kRedrawMs = 150;    // rows redrawn at most this often while files come
 
   // `read` reads one file on the reader's thread (a test may slow it down).
   explicit ClassResultsWindow(ui::Dialogs& dialogs, QWidget* parent = nullptr,
-                              std::function<GroupFile(const std::string&)> read = readGroupFile);
+                              std::function<GroupFile(const std::string&)> read = {});
   ~ClassResultsWindow() override;
 
   // Workbooks and folders (their .xlsx and .ods files, numbers in names in numeric order),
@@ -55,7 +57,8 @@ class ClassResultsWindow : public QWidget {
   std::size_t waiting() const;
 
  signals:
-  // After each file read and each change of the table or the reference.
+  // After each change of the table or the reference, and as files are read (at most every
+  // kRedrawMs, and after the last).
   void resultChanged();
   void closed();
 
@@ -89,6 +92,7 @@ class ClassResultsWindow : public QWidget {
   QProgressBar* m_progress;
   QMenu* m_exportMenu;
   ClassGraph* m_graph;
+  QTimer* m_redraw;
   // Last: destroyed first, so that no file arrives into a half-destroyed window.
   std::unique_ptr<GroupFileReader> m_reader;
 };

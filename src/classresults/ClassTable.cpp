@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QTableWidget>
+#include <QTextDocument>
 
 #include "calibration/core/CalibrationResult.h"
 #include "core/NumberTexts.h"
@@ -89,14 +90,16 @@ void fillClassTable(QTableWidget& table, const ClassResult& result) {
     auto* cxItem = readOnly(cx);
     if (row.xHistory.size() > 1) {
       cxItem->setText(cx + QStringLiteral(" ▾"));
-      cxItem->setToolTip(xHistoryText(row, unit));
+      cxItem->setToolTip(Qt::convertFromPlainText(xHistoryText(row, unit)));
     }
     table.setItem(r, kCxColumn, cxItem);
     auto* zItem = readOnly(z);
     if (row.z && !compatible(*row.z)) zItem->setForeground(QColor(0xC0, 0x00, 0x00));
     table.setItem(r, kZColumn, zItem);
     auto* remark = readOnly(q(row.remarkText()));
-    remark->setToolTip(remark->text());
+    // Group names and readers' reasons come from outside: never read as markup.
+    remark->setToolTip(Qt::convertFromPlainText(remark->text()));
+    group->setToolTip(Qt::convertFromPlainText(group->text()));
     table.setItem(r, kRemarkColumn, remark);
     if (!row.usable()) {
       for (int c = 0; c < kColumnCount; ++c)
@@ -104,6 +107,11 @@ void fillClassTable(QTableWidget& table, const ClassResult& result) {
     }
   }
   table.resizeColumnsToContents();
+  // A long group name is cut (its tool tip has it whole): the results stay in view.
+  const int widestGroup =
+      table.fontMetrics().horizontalAdvance(QLatin1Char('M')) * kGroupColumnChars;
+  if (table.columnWidth(kGroupColumn) > widestGroup)
+    table.setColumnWidth(kGroupColumn, widestGroup);
   // The remark takes what the other columns leave.
   table.horizontalHeader()->setSectionResizeMode(kRemarkColumn, QHeaderView::Stretch);
 }

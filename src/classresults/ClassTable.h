@@ -23,6 +23,9 @@ enum ClassColumn : int {
   kColumnCount
 };
 
+// The group column is at most this many characters wide; a longer name is cut.
+inline constexpr int kGroupColumnChars = 24;
+
 // Sets up the columns and their headers.
 void setUpClassTable(QTableWidget& table);
 // The headers of k and C_X name the class's units.

@@ -1,6 +1,7 @@
 #include "instrument/Protocol.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <system_error>
 
@@ -161,6 +162,12 @@ std::optional<std::vector<double>> readReplyNumbers(platform::InstrumentPort& po
       if (!number) {
         report(error, PortStatus::Error,
                "reply field \"" + std::string(fields[i]) + "\" is not a number");
+        return std::nullopt;
+      }
+      if (std::abs(*number) > kMaxReplyValue) {
+        report(
+            error, PortStatus::Error,
+            "reply field \"" + std::string(fields[i]) + "\" is beyond what the instrument sends");
         return std::nullopt;
       }
       numbers.push_back(*number);

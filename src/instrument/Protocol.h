@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/LessonBounds.h"
 #include "platform/InstrumentPort.h"
 
 namespace ocrelis::instrument {
@@ -15,6 +16,11 @@ namespace ocrelis::instrument {
 inline constexpr std::chrono::milliseconds kReplyTimeout{10'000};
 // A reply line is a few numbers; anything far longer is a babbling device.
 inline constexpr std::size_t kMaxReplyLine = 4096;
+
+// The largest reply field, either sign, the instrument can send: thousandths of the largest
+// absorbance it reports. A field beyond it is an unreadable reply, as a field that is not a
+// number is.
+inline constexpr double kMaxReplyValue = 1000.0 * core::kMaxAbsorbance;
 
 struct ExchangeError {
   platform::PortStatus status = platform::PortStatus::Error;
@@ -32,8 +38,8 @@ bool sendCommand(platform::InstrumentPort& port, std::string_view command,
 // Reads a reply line: waits until bytes wait, reads lines while bytes wait and keeps the last,
 // splits it on white space (carriage return included) and goes back to waiting when it has no
 // field. Returns the first `count` fields as numbers (not divided by 1000). Too few fields, a
-// field that is not a strict decimal number, a byte from 0x80 up in any line read, a port
-// failure or `timeout` for the whole wait: nullopt and `error`.
+// field that is not a strict decimal number or lies beyond kMaxReplyValue, a byte from 0x80 up in
+// any line read, a port failure or `timeout` for the whole wait: nullopt and `error`.
 std::optional<std::vector<double>> readReplyNumbers(
     platform::InstrumentPort& port, std::size_t count, ExchangeError* error = nullptr,
     std::chrono::milliseconds timeout = kReplyTimeout);

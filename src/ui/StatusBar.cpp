@@ -1,6 +1,7 @@
 #include "ui/StatusBar.h"
 
 #include <QFontMetrics>
+#include <QTextDocument>
 
 #include "ui/Look.h"
 #include "ui/Pictures.h"
@@ -32,7 +33,8 @@ void StatusBar::setNotice(const QString& text) {
   m_noticeText = text;
   const int width = 1024 - kNoticeX - 6;
   m_notice->setText(QFontMetrics(m_noticeFont).elidedText(text, Qt::ElideRight, width));
-  m_notice->setToolTip(text);
+  // It names files: never read as markup.
+  m_notice->setToolTip(Qt::convertFromPlainText(text));
   m_notice->setVisible(!text.isEmpty());
   m_credit->setVisible(text.isEmpty());
 }

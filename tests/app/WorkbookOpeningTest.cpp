@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <chrono>
@@ -332,6 +333,24 @@ TEST_F(WorkbookOpeningTest, EachBadFileGetsOneMessageNamingItAndTheLessonStaysAs
                   .arg(QString::fromUtf8(c.reason), path));
     EXPECT_EQ(m_app->state().lesson(), before);
   }
+}
+
+// A workbook that takes long to refuse (5 million nested elements, 35 MB of markup) is read
+// off the GUI thread: the window's events run meanwhile, and the refusal comes as one message.
+TEST_F(WorkbookOpeningTest, AFileIsReadWhileTheWindowKeepsAnswering) {
+  ASSERT_NO_FATAL_FAILURE(start('A'));
+  const QString path = QDir::current().filePath("tests/export/fixtures/hostile/imbrication-5m.ods");
+  int ticks = 0;
+  QTimer tick;
+  QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+  tick.start(5);
+  dialogs.calls.clear();
+  EXPECT_FALSE(m_app->opening().open(path));
+  tick.stop();
+  EXPECT_GE(ticks, 3);
+  ASSERT_EQ(kinds(), std::vector<QString>{"error"});
+  EXPECT_TRUE(dialogs.calls[0].text.contains("imbriqué trop profondément"))
+      << dialogs.calls[0].text.toStdString();
 }
 
 TEST_F(WorkbookOpeningTest, AFileDroppedOnTheWindowOpensAndSeveralFilesAreNotTaken) {

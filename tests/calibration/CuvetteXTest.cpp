@@ -117,8 +117,9 @@ TEST_F(CuvetteXTest, WithTheModelShownEveryDrawingRecordsXUntilADeletion) {
 
 TEST_F(CuvetteXTest, DeletingTheOnlyEntryBlanksBothTextsAndDrawsTheGraphWhateverItsState) {
   graph().modelisation();
-  measureX("15000");  // C_X = 6
-  EXPECT_EQ(xConcentration(), "6.0");
+  // An absorbance of 9, near the most an instrument reports (10).
+  measureX("9000");  // C_X = 3.6
+  EXPECT_EQ(xConcentration(), "3.6");
   graph().afficher_masquer_graphique_loi();  // hidden, model off
   ASSERT_FALSE(panelShown());
   chooseDeletion();
@@ -136,16 +137,16 @@ TEST_F(CuvetteXTest, DeletingTheOnlyEntryBlanksBothTextsAndDrawsTheGraphWhatever
 
 TEST_F(CuvetteXTest, TwoDecimalsWhenADeletionBringsBackAnEarlierEntry) {
   graph().modelisation();
-  measureX("15000");  // 6
-  measureX("5862");   // 2.3448
+  measureX("9000");  // 3.6
+  measureX("5862");  // 2.3448
   ASSERT_EQ(history().size(), 2u);
   graph().modelisation();  // off
   chooseDeletion();
-  EXPECT_EQ(xConcentration(), "6.00");
-  EXPECT_EQ(xAbsorbance(), "15.000");
+  EXPECT_EQ(xConcentration(), "3.60");
+  EXPECT_EQ(xAbsorbance(), "9.000");
   // the graph, drawn with the model, rewrites it with one decimal and appends nothing
   graph().modelisation();
-  EXPECT_EQ(xConcentration(), "6.0");
+  EXPECT_EQ(xConcentration(), "3.6");
   EXPECT_EQ(history().size(), 1u);
 }
 

@@ -258,6 +258,37 @@ TEST(ClassRows, EveryUnusableWorkbookGetsARowSayingWhyAndIsNotCounted) {
   EXPECT_EQ(r.k.n, 3u);
 }
 
+// Numbers no measurement gives: the row says why and the class's results stay numbers.
+TEST(ClassRows, ANegativeKOrAnImpossibleConcentrationIsRefusedAndTheClassStaysFinite) {
+  session::Lesson negative = lesson(1e5, 0.5);
+  for (double& c : negative.liste_concentrations) c = -c;
+  session::Lesson huge = lesson(1e5, 0.5);
+  huge.liste_valeur_abs_cuveX = {Absorbance::measured(1e308)};
+  huge.valeur_abs_cuveX = Absorbance::measured(1e308);
+  session::Lesson steep = lesson(1e11, 0.5, "mol/L", "630 nm", 0, {1e-12, 2e-12});
+  const std::vector<GroupFile> files = {
+      file("G1", lesson(1e5, 0.5, "mol/L", "630 nm", 2)),
+      file("G2", lesson(1.02e5, 0.51)),
+      file("negatif", negative),
+      file("enorme", huge),
+      file("raide", steep),
+  };
+  const char* remarks[] = {"", "", "k négatif : l'absorbance ne croît pas avec la concentration",
+                           "C_X dépasse toute concentration possible",
+                           "k dépasse tout coefficient possible"};
+  const auto r = classresults::classResult(files, classresults::Reference{5e-6, "mol/L"});
+  for (std::size_t i = 2; i < files.size(); ++i) {
+    EXPECT_EQ(r.rows.rows[i].status, RowStatus::NoResult) << files[i].group;
+    EXPECT_EQ(r.rows.rows[i].remarkText(), remarks[i]) << files[i].group;
+  }
+  EXPECT_EQ(r.cx.n, 2u);
+  for (const auto* st : {&r.cx, &r.k}) {
+    EXPECT_TRUE(std::isfinite(st->mean));
+    ASSERT_TRUE(st->s && st->u);
+    EXPECT_TRUE(std::isfinite(*st->s) && std::isfinite(*st->u));
+  }
+}
+
 TEST(ClassRows, UnitsOfTheSameKindAreConvertedWithKAndTheMajorityDecides) {
   struct Case {
     std::vector<std::string> units;

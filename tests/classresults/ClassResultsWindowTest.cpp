@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +15,8 @@
 #include <QUrl>
 #include <atomic>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "classresults/ClassGraph.h"
 #include "classresults/ClassResultsWindow.h"
@@ -275,6 +278,112 @@ TEST_F(ClassResultsWindowTest, TheGraphShowsTheCountedGroupsByNameAndHoverNamesT
   ASSERT_FALSE(m_dialogs.calls.empty());
   EXPECT_EQ(m_dialogs.calls[0].request.title, "Enregistrer sous...");
   EXPECT_EQ(m_dialogs.calls[0].request.defaultExtension, ".png");
+}
+
+// Takes the time each key press reaches the widget it is typed into.
+class KeyClock final : public QObject {
+ public:
+  using Clock = std::chrono::steady_clock;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      std::lock_guard lock(mutex);
+      answered.push_back(Clock::now());
+    }
+    return false;
+  }
+  std::mutex mutex;
+  std::vector<Clock::time_point> answered;
+};
+
+// A class of 200 groups arriving for over a second: each row added must leave the window free
+// to answer. Keys are posted from another thread at a typist's pace (the GUI thread's own
+// timers would wait behind a busy loop and hide the delay); at least half of them must reach
+// the entry within 100 ms (a loaded machine may delay some; the quadratic redraw delayed
+// nearly all).
+TEST_F(ClassResultsWindowTest, AKeystrokeIsAnsweredWithinATenthOfASecondWhileRowsArrive) {
+  constexpr int kGroups = 200;
+  const auto read = [](const std::string& path) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    classresults::GroupFile f;
+    f.path = path;
+    f.group = classresults::groupNameOf(path);
+    f.lesson = groupLesson(std::stoi(f.group.substr(1)));
+    return f;
+  };
+  ClassResultsWindow w(m_dialogs, nullptr, read);
+  w.resize(1366, 768);
+  w.show();
+  auto* reference = child<QLineEdit>(w, "saisie_reference");
+  reference->setFocus();
+  KeyClock keys;
+  reference->installEventFilter(&keys);
+  std::vector<KeyClock::Clock::time_point> sent;
+  QStringList paths;
+  for (int g = 1; g <= kGroups; ++g) paths << QStringLiteral("/classe/G%1.xlsx").arg(g);
+  w.addPaths(paths);
+  std::atomic<bool> stop{false};
+  std::thread typist([&] {
+    while (!stop) {
+      {
+        std::lock_guard lock(keys.mutex);
+        sent.push_back(KeyClock::Clock::now());
+      }
+      QCoreApplication::postEvent(reference,
+                                  new QKeyEvent(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, "1"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    }
+  });
+  const bool done = settled(w, kGroups);
+  stop = true;
+  typist.join();
+  ASSERT_TRUE(done);
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        std::lock_guard lock(keys.mutex);
+        return keys.answered.size() == sent.size();
+      },
+      std::chrono::seconds(10), &pump));
+  ASSERT_GE(sent.size(), 4u);
+  std::size_t late = 0;
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    if (keys.answered[i] - sent[i] > std::chrono::milliseconds(100)) ++late;
+  }
+  EXPECT_LE(2 * late, sent.size()) << late << " of " << sent.size() << " later than 100 ms";
+}
+
+// A file name of 230 characters must not push the results out of the window.
+TEST_F(ClassResultsWindowTest, ALongGroupNameIsCutAndTheResultsStayInView) {
+  const QString name = QString(230, QLatin1Char('g')) + ".xlsx";
+  const QString path = writeGroup(name, 1);
+  ClassResultsWindow w(m_dialogs);
+  w.resize(1366, 768);
+  w.show();
+  w.addPaths({path});
+  ASSERT_TRUE(settled(w, 1));
+  auto* table = child<QTableWidget>(w, "tableau_classe");
+  const int widest =
+      table->fontMetrics().horizontalAdvance(QLatin1Char('M')) * classresults::kGroupColumnChars;
+  EXPECT_LE(table->columnWidth(classresults::kGroupColumn), widest);
+  EXPECT_EQ(table->item(0, classresults::kGroupColumn)->toolTip().contains(QString(230, 'g')),
+            true);
+  int shown = 0;
+  for (int c = 0; c < classresults::kRemarkColumn; ++c) shown += table->columnWidth(c);
+  EXPECT_LT(shown, table->viewport()->width());
+}
+
+// Names and reasons come from outside: a file named as markup is shown as its text.
+TEST_F(ClassResultsWindowTest, AGroupNamedAsMarkupIsShownAsPlainText) {
+  const QString name = "<img src=x width=30000 height=30000>.xlsx";
+  const QString path = writeGroup(name, 1);
+  ClassResultsWindow w(m_dialogs);
+  w.addPaths({path, path});
+  ASSERT_TRUE(settled(w, 2));
+  auto* table = child<QTableWidget>(w, "tableau_classe");
+  EXPECT_EQ(table->item(0, classresults::kGroupColumn)->text(),
+            "<img src=x width=30000 height=30000>");
+  const QString tip = table->item(1, classresults::kRemarkColumn)->toolTip();
+  EXPECT_TRUE(tip.contains("&lt;img")) << tip.toStdString();
+  EXPECT_FALSE(tip.contains("<img")) << tip.toStdString();
 }
 
 }  // namespace

@@ -282,6 +282,11 @@ TEST_F(WorkbookReader, EachBadCellIsRefusedWithItsReason) {
       {export_::kSpectrumSheetName, "C6", Cell{Cell::Kind::Number, 416.0, {}},
        "d'aucun instrument"},
       {"Ocrelis", "A1", Cell{Cell::Kind::Text, 0.0, "?"}, "n'est pas celle d'un classeur"},
+      // Absorbances no instrument measures.
+      {export_::kSpectrumSheetName, "D7", Cell{Cell::Kind::Number, 1e308, {}},
+       "une absorbance est négative ou dépasse 10"},
+      {export_::kLawSheetName, "C8", Cell{Cell::Kind::Number, 10.5, {}}, "dépasse 10"},
+      {export_::kKineticsSheetName, "C8", Cell{Cell::Kind::Number, -0.5, {}}, "négative"},
   };
   const auto file = write(fullLesson('A'), "lecon.xlsx");
   for (const Case& c : cases) {
@@ -331,33 +336,6 @@ TEST_F(WorkbookReader, ASheetThatReadsEmptyIsNeverAnEmptyLesson) {
     EXPECT_FALSE(r.lesson);
     EXPECT_EQ(r.reason, "la feuille « " + name + " » se lit vide");
   }
-}
-
-// A zip archive of the given entries, deflated.
-std::string zipOf(const std::vector<std::pair<std::string, std::string>>& entries,
-                  bool encrypted = false) {
-  zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
-  zip_t* zip = zip_open_from_source(source, ZIP_TRUNCATE, &error);
-  zip_source_keep(source);
-  for (const auto& [name, bytes] : entries) {
-    zip_source_t* data = zip_source_buffer(zip, bytes.data(), bytes.size(), 0);
-    const zip_int64_t i = zip_file_add(zip, name.c_str(), data, 0);
-    if (encrypted)
-      zip_file_set_encryption(zip, static_cast<zip_uint64_t>(i), ZIP_EM_TRAD_PKWARE, "mot");
-  }
-  zip_close(zip);
-  zip_stat_t st;
-  zip_stat_init(&st);
-  zip_source_stat(source, &st);
-  std::string out(st.size, '\0');
-  zip_source_open(source);
-  zip_source_read(source, out.data(), st.size);
-  zip_source_close(source);
-  zip_source_free(source);
-  zip_error_fini(&error);
-  return out;
 }
 
 TEST_F(WorkbookReader, EachBadFileIsRefusedWithOneMessageNamingItAndItsReason) {

@@ -111,6 +111,9 @@ TEST_F(ProtocolTest, ReadReplyNumbersFailsOnABadOrShortLine) {
       {"too few fields", "12\n", 2, PortStatus::Error, "1 fields, 2 expected"},
       {"decimal comma", "1,5\n", 1, PortStatus::Error, "1,5"},
       {"nan", "nan\n", 1, PortStatus::Error, "nan"},
+      // An absorbance of 10^305: no instrument reports it.
+      {"beyond what the instrument sends", "1e308\n", 1, PortStatus::Error, "beyond"},
+      {"just beyond, negative", "0 -10000.5\n", 2, PortStatus::Error, "-10000.5"},
       {"trailing letters", "12abc\n", 1, PortStatus::Error, "12abc"},
       {"over-long line", tooLong + "\n", 1, PortStatus::Error, "reply line too long"},
       {"over-long without line feed", tooLong, 1, PortStatus::Error, "reply line too long"},

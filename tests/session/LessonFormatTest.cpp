@@ -176,6 +176,21 @@ INSTANTIATE_TEST_SUITE_P(
                   });
                 },
                 "non-finite number in the kinetics"},
+        // An X absorbance of 1e308 made a class's spread infinite.
+        BadFile{"AnXAbsorbanceNoInstrumentMeasures",
+                [] {
+                  return brokenLesson([](Lesson& l) {
+                    l.liste_valeur_abs_cuveX.back() = core::Absorbance::measured(1e308);
+                  });
+                },
+                "dépasse 10"},
+        BadFile{"ANegativeSpectrumAbsorbance",
+                [] {
+                  return brokenLesson([](Lesson& l) {
+                    l.liste_absorbances_spectre[0] = core::Absorbance::measured(-0.5);
+                  });
+                },
+                "négative"},
         BadFile{"ANaNXConcentration",
                 [] { return brokenLesson([](Lesson& l) { l.valeur_concentration_cuveX = kNaN; }); },
                 "non-finite number in the X concentration"},

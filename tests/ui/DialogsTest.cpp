@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <deque>
+#include <functional>
+#include <optional>
 
 #include "ui/Dialogs.h"
 
@@ -44,6 +46,36 @@ TEST(Dialogs, ANameTypedWithoutExtensionTakesTheTypesOrElseTheDefaultOne) {
   for (const Case& c : cases) {
     EXPECT_EQ(withDefaultExtension(c.path, c.selected, ".xlsx"), c.expected)
         << c.path << c.selected;
+  }
+}
+
+// A file named "<img src=x width=30000 height=30000>.xlsx" made the message a picture larger
+// than the screen: every message box shows its text as plain text.
+TEST(Dialogs, EveryMessageShowsItsTextAsPlainText) {
+  const QString text = QStringLiteral(
+      "Le classeur « <img src=x width=30000 height=30000>.xlsx » "
+      "est ouvert.\n\n<b>gras</b>");
+  QtDialogs dialogs;
+  const std::function<void()> kinds[] = {
+      [&] { dialogs.question(nullptr, "Ouvrir un classeur", text); },
+      [&] { dialogs.warning(nullptr, "Ouvrir un classeur", text); },
+      [&] { dialogs.error(nullptr, "Ouvrir un classeur", text); },
+      [&] { dialogs.information(nullptr, "Ouvrir un classeur", text); },
+  };
+  for (const auto& show : kinds) {
+    std::optional<Qt::TextFormat> format;
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      format = box->textFormat();
+      shown = box->text();
+      box->done(QMessageBox::No);
+    });
+    show();
+    ASSERT_TRUE(format.has_value());
+    EXPECT_EQ(*format, Qt::PlainText);
+    EXPECT_EQ(shown, text);
   }
 }
 

@@ -1,8 +1,11 @@
 #include "classresults/core/ClassRows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <unordered_map>
 
 #include "export/core/LessonFromCells.h"
 #include "export/core/WorkbookReader.h"
@@ -36,9 +39,24 @@ std::vector<double> xAbsorbances(const session::Lesson& l) {
 }
 
 // Two workbooks of one lesson: the same data whenever and wherever they were saved.
-bool sameData(session::Lesson a, session::Lesson b) {
-  a.savedAtMs = b.savedAtMs = 0;
-  return a == b;
+bool sameData(const session::Lesson& a, const session::Lesson& b) {
+  if (a.savedAtMs == b.savedAtMs) return a == b;
+  session::Lesson c = a;
+  c.savedAtMs = b.savedAtMs;
+  return c == b;
+}
+
+// Equal for the same data (not only then): the rows are compared only within one fingerprint,
+// so that a class's rows are judged in linear time.
+std::size_t fingerprint(const session::Lesson& l) {
+  std::size_t h = std::hash<std::string>()(l.unite);
+  const auto mix = [&h](std::size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
+  for (double c : l.liste_concentrations) mix(std::hash<double>()(c));
+  for (const core::Absorbance& a : l.liste_absorbances) mix(std::hash<double>()(a.value()));
+  for (const core::Absorbance& a : l.liste_valeur_abs_cuveX) mix(std::hash<double>()(a.value()));
+  mix(l.liste_temps.size());
+  mix(l.liste_absorbances_spectre.size());
+  return h;
 }
 
 // The most frequent of the values, the first seen among equals; empty for none.
@@ -75,11 +93,11 @@ std::string groupNameOf(const std::string& path) {
   return std::filesystem::path(path).stem().string();
 }
 
-GroupFile readGroupFile(const std::string& path) {
+GroupFile readGroupFile(const std::string& path, const std::atomic<bool>* cancel) {
   GroupFile f;
   f.path = path;
   f.group = groupNameOf(path);
-  export_::WorkbookOpened opened = export_::openLessonWorkbook(path);
+  export_::WorkbookOpened opened = export_::openLessonWorkbook(path, cancel);
   if (opened.lesson) {
     f.lesson = std::move(opened.lesson);
   } else {
@@ -101,6 +119,7 @@ ClassRows classRows(const std::vector<GroupFile>& files) {
   out.rows.resize(files.size());
   // First pass: what each workbook holds on its own.
   std::vector<std::size_t> candidates;
+  std::unordered_multimap<std::size_t, std::size_t> seen;  // fingerprint, file
   for (std::size_t i = 0; i < files.size(); ++i) {
     const GroupFile& f = files[i];
     GroupRow& row = out.rows[i];
@@ -118,13 +137,16 @@ ClassRows classRows(const std::vector<GroupFile>& files) {
     row.wavelength = l.longueur_onde_selection;
     row.unit = l.unite;
     row.standards = l.liste_concentrations.size();
-    const auto earlier = std::find_if(
-        files.begin(), files.begin() + static_cast<long>(i),
-        [&](const GroupFile& other) { return other.lesson && sameData(*other.lesson, l); });
-    if (earlier != files.begin() + static_cast<long>(i)) {
+    const std::size_t print = fingerprint(l);
+    const GroupFile* earlier = nullptr;
+    for (auto [it, end] = seen.equal_range(print); it != end && !earlier; ++it) {
+      if (sameData(*files[it->second].lesson, l)) earlier = &files[it->second];
+    }
+    if (earlier) {
       refuse(row, RowStatus::Duplicate, "mêmes données que « " + earlier->group + " »");
       continue;
     }
+    seen.emplace(print, i);
     if (l.liste_concentrations.empty()) {
       refuse(row, RowStatus::NoStandards, "aucun étalon mesuré");
       continue;
@@ -180,6 +202,25 @@ ClassRows classRows(const std::vector<GroupFile>& files) {
     }
     if (!row.result || !row.result->x) {
       refuse(row, RowStatus::NoResult, "k ne peut pas être calculé (pente nulle)");
+      continue;
+    }
+    if (!(row.result->k > 0.0)) {
+      refuse(row, RowStatus::NoResult,
+             "k négatif : l'absorbance ne croît pas avec la concentration");
+      continue;
+    }
+    if (!(row.result->k <= kMaxSlope) || !std::isfinite(row.result->expandedK().value_or(0.0))) {
+      refuse(row, RowStatus::NoResult, "k dépasse tout coefficient possible");
+      continue;
+    }
+    // Finite and physical, so that the class's mean and spread are numbers.
+    const auto physical = [](double c, std::optional<double> u) {
+      return std::isfinite(c) && std::abs(c) <= kMaxConcentration &&
+             (!u || (std::isfinite(*u) && *u <= kMaxConcentration));
+    };
+    if (!std::all_of(row.xHistory.begin(), row.xHistory.end(),
+                     [&](const XReading& x) { return physical(x.concentration, x.u); })) {
+      refuse(row, RowStatus::NoResult, "C_X dépasse toute concentration possible");
       continue;
     }
     row.status = files[i].included ? RowStatus::Counted : RowStatus::LeftOut;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -23,8 +24,9 @@ struct GroupFile {
   bool included = true;  // the table's check box
 };
 
-// Reads a workbook as outside input (see export_::openLessonWorkbook); never throws.
-GroupFile readGroupFile(const std::string& path);
+// Reads a workbook as outside input (see export_::openLessonWorkbook); never throws. `cancel`
+// set from another thread ends the reading early.
+GroupFile readGroupFile(const std::string& path, const std::atomic<bool>* cancel = nullptr);
 
 // "TP groupe 3" from "/home/prof/TP groupe 3.xlsx".
 std::string groupNameOf(const std::string& path);
@@ -81,6 +83,13 @@ struct ClassFrame {
 // How many of `from` make one of `to`, for units of the same kind (mol/L and mmol/L, g/L and
 // mg/L); none for units of different kinds or unknown ones.
 std::optional<double> unitFactor(const std::string& from, const std::string& to);
+
+// No solution holds a million of any of the units per litre (a pure solid is about 10⁶ mg/L),
+// and no dye absorbs more than about 10⁶ per mol/L over a centimetre (10⁹ per mg/L would be a
+// thousand times that): a C_X, its uncertainty or a k beyond them refuses the row, as a negative
+// k does.
+inline constexpr double kMaxConcentration = 1e6;
+inline constexpr double kMaxSlope = 1e9;
 
 // The rows of the files, in their order, with the frame they were judged against. The first
 // of two workbooks with the same data is kept, the second refused.

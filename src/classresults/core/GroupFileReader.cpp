@@ -47,7 +47,7 @@ void GroupFileReader::run() {
       m_queue.pop_front();
       ++m_reading;
     }
-    GroupFile file = m_read(next.second);
+    GroupFile file = m_read ? m_read(next.second) : readGroupFile(next.second, &m_stop);
     if (!m_stop) m_done(next.first, std::move(file));
     {
       // Counted as read only once handed over: waiting() never drops before `done` ran.

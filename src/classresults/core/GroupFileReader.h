@@ -17,16 +17,16 @@ namespace ocrelis::classresults {
 // that a window adding forty files stays responsive and the reading uses the machine. Files
 // are taken in the order they were added but may finish out of it: `done` runs on a reader
 // thread for each file, with its position in the order of adding; it must hand the result to
-// the GUI thread, never touch a widget. The destructor lets the files being read finish,
+// the GUI thread, never touch a widget. The destructor stops the files being read,
 // hands nothing more over, and joins.
 class GroupFileReader {
  public:
   using Done = std::function<void(std::size_t position, GroupFile file)>;
   static constexpr unsigned kMaxThreads = 4;
 
-  // `threads` 0: one a core.
-  explicit GroupFileReader(Done done,
-                           std::function<GroupFile(const std::string&)> read = readGroupFile,
+  // `threads` 0: one a core. No `read`: readGroupFile, which the destructor cancels, so that
+  // closing the window never waits for a file to be read whole.
+  explicit GroupFileReader(Done done, std::function<GroupFile(const std::string&)> read = {},
                            unsigned threads = 0);
   ~GroupFileReader();
   GroupFileReader(const GroupFileReader&) = delete;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/LessonBounds.h"
 #include "export/core/CommaNumbers.h"
 #include "export/core/LessonSheet.h"
 #include "export/core/VisibleSheets.h"
@@ -104,6 +105,8 @@ void checkLesson(const LessonRecord& l) {
             (!l.intervalle || spinValue(*l.intervalle, 5)) &&
             (!l.duree_totale || spinValue(*l.duree_totale, 5)),
         "un réglage de la cinétique n'est pas une valeur de son compteur");
+  const std::string bounds = core::physicalBoundsBroken(l);
+  if (!bounds.empty()) throw Unreadable{bounds};
 }
 
 // The run's settings as its nominal times show them (d, d + I, d + 2I, ...): the delay and

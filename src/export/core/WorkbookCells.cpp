@@ -4,6 +4,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <orcus/orcus_ods.hpp>
 #include <orcus/orcus_xlsx.hpp>
 #include <orcus/spreadsheet/import_interface.hpp>
@@ -117,12 +118,39 @@ class Formula final : public ss::iface::import_formula {
   Cell m_cell;
 };
 
+// An array formula's cached results stand for the cells of its range, as a formula's do.
+// liborcus dereferences what get_array_formula() gives, whose default is null.
+class ArrayFormula final : public ss::iface::import_array_formula {
+ public:
+  explicit ArrayFormula(Sheet& sheet) : m_sheet(sheet) {}
+  void set_range(const ss::range_t& range) override { m_range = range; }
+  void set_formula(ss::formula_grammar_t, std::string_view) override {}
+  // The positions are offsets within the range.
+  void set_result_string(ss::row_t row, ss::col_t col, std::string_view value) override {
+    result(row, col, Cell{Cell::Kind::Text, 0.0, std::string(value)});
+  }
+  void set_result_value(ss::row_t row, ss::col_t col, double value) override {
+    result(row, col, Cell{Cell::Kind::Number, value, {}});
+  }
+  void set_result_bool(ss::row_t row, ss::col_t col, bool) override { result(row, col, {}); }
+  void set_result_empty(ss::row_t row, ss::col_t col) override { result(row, col, {}); }
+  void commit() override { m_range = {}; }
+
+ private:
+  void result(ss::row_t row, ss::col_t col, Cell cell);
+
+  Sheet& m_sheet;
+  ss::range_t m_range{};
+};
+
 class Sheet final : public ss::iface::import_sheet {
  public:
   // A sheet not asked for is read (the import cannot skip it) but keeps nothing.
-  Sheet(bool kept, std::size_t& budget) : m_kept(kept), m_budget(budget), m_formula(*this) {}
+  Sheet(bool kept, std::size_t& budget)
+      : m_kept(kept), m_budget(budget), m_formula(*this), m_arrayFormula(*this) {}
 
   ss::iface::import_formula* get_formula() override { return &m_formula; }
+  ss::iface::import_array_formula* get_array_formula() override { return &m_arrayFormula; }
   void set_auto(ss::row_t row, ss::col_t col, std::string_view s) override {
     put(row, col, {Cell{Cell::Kind::Text, 0.0, std::string(s)}, std::nullopt});
   }
@@ -178,10 +206,19 @@ class Sheet final : public ss::iface::import_sheet {
   bool m_kept;
   std::size_t& m_budget;
   Formula m_formula;
+  ArrayFormula m_arrayFormula;
   std::map<std::uint64_t, Pending> m_cells;
 };
 
 void Formula::commit() { m_sheet.put(m_row, m_col, {m_cell, std::nullopt}); }
+
+void ArrayFormula::result(ss::row_t row, ss::col_t col, Cell cell) {
+  const long r = static_cast<long>(m_range.first.row) + row;
+  const long c = static_cast<long>(m_range.first.column) + col;
+  if (row < 0 || col < 0 || r > m_range.last.row || c > m_range.last.column) return;
+  m_sheet.put(static_cast<ss::row_t>(r), static_cast<ss::col_t>(c),
+              {std::move(cell), std::nullopt});
+}
 
 class Settings final : public ss::iface::import_global_settings {
  public:
@@ -301,6 +338,8 @@ CellsRead importCells(std::string_view package, WorkbookFormat format,
     r.cells = factory.result();
   } catch (const TooManyCells&) {
     r.reason = "il contient plus de cellules qu'une séance n'en remplit";
+  } catch (const std::bad_alloc&) {
+    r.reason = "la mémoire manque pour le lire";
   } catch (const std::exception&) {
     // liborcus reports a malformed part, a bad reference or a broken archive alike.
     r.reason = "son contenu est endommagé";

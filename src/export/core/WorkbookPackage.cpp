@@ -6,9 +6,11 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "export/core/CommaNumbers.h"
+#include "export/core/MarkupCheck.h"
 #include "export/core/PackageParts.h"
 
 namespace ocrelis::export_ {
@@ -136,11 +138,11 @@ std::string storedPackage(const std::vector<Part>& parts) {
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(nullptr, 0, 0, &error);
   zip_error_fini(&error);
-  if (!source) throw Refused{"la mémoire manque pour le lire"};
+  if (!source) throw Refused{kNoMemoryReason};
   zip_t* zip = zip_open_from_source(source, ZIP_TRUNCATE, nullptr);
   if (!zip) {
     zip_source_free(source);
-    throw Refused{"la mémoire manque pour le lire"};
+    throw Refused{kNoMemoryReason};
   }
   // The source must outlive the close, which writes the package into it.
   zip_source_keep(source);
@@ -171,13 +173,13 @@ std::string storedPackage(const std::vector<Part>& parts) {
     ok = false;
   }
   zip_source_free(source);
-  if (!ok) throw Refused{"la mémoire manque pour le lire"};
+  if (!ok) throw Refused{kNoMemoryReason};
   return out;
 }
 
 }  // namespace
 
-PackageCheck checkPackage(std::string_view bytes) {
+PackageCheck checkPackage(std::string_view bytes, const std::atomic<bool>* cancel) {
   PackageCheck r;
   try {
     if (bytes.size() > kMaxWorkbookBytes)
@@ -192,6 +194,11 @@ PackageCheck checkPackage(std::string_view bytes) {
     if (!archive.get()) throw Refused{"le fichier est endommagé"};
     std::vector<Part> parts = readParts(archive.get());
     const WorkbookFormat format = formatOf(parts);
+    try {
+      checkMarkupParts(parts, format, cancel);
+    } catch (const Unreadable& e) {
+      throw Refused{e.reason};
+    }
     if (format == WorkbookFormat::Xlsx) {
       for (const Part& p : parts) {
         if (p.name.rfind("xl/worksheets/", 0) == 0 && holdsCommaNumbers(p.bytes)) {
@@ -213,6 +220,8 @@ PackageCheck checkPackage(std::string_view bytes) {
     r.format = format;
   } catch (const Refused& e) {
     r.reason = e.reason;
+  } catch (const std::bad_alloc&) {
+    r.reason = kNoMemoryReason;
   }
   return r;
 }

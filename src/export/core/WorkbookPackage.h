@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -14,6 +15,12 @@ namespace ocrelis::export_ {
 inline constexpr std::size_t kMaxWorkbookBytes = 16u << 20;
 inline constexpr std::size_t kMaxExpandedBytes = 64u << 20;
 inline constexpr std::size_t kMaxPackageEntries = 2000;
+// The memory one reading may take at most, the file's bytes included, within these bounds and
+// those of the markup (MarkupCheck.h): a test reads the worst files under this address-space
+// limit. The class window reads at most four at once.
+inline constexpr std::size_t kReadingAddressSpace = 640u << 20;
+
+inline constexpr const char* kNoMemoryReason = "la mémoire manque pour le lire";
 
 struct PackageCheck {
   std::optional<WorkbookFormat> format;
@@ -26,6 +33,7 @@ struct PackageCheck {
 // of a .xlsx or .ods workbook, neither encrypted nor damaged, whose declared sizes stay within
 // the bounds above. The parts liborcus needs (XML and relationships, never pictures) are
 // read, their checksums verified, prepared (PackageParts.h) and packed again uncompressed.
-PackageCheck checkPackage(std::string_view bytes);
+// `cancel` set stops the check with a reason.
+PackageCheck checkPackage(std::string_view bytes, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace ocrelis::export_

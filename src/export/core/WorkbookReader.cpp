@@ -28,8 +28,9 @@ std::string unreadableMessage(const std::string& file, const std::string& reason
   return text;
 }
 
-WorkbookOpened readLessonWorkbook(std::string_view bytes, const std::string& file) {
-  const PackageCheck package = checkPackage(bytes);
+WorkbookOpened readLessonWorkbook(std::string_view bytes, const std::string& file,
+                                  const std::atomic<bool>* cancel) {
+  const PackageCheck package = checkPackage(bytes, cancel);
   if (!package.format) return refused(file, package.reason);
   CellsRead cells = importCells(package.package, *package.format, lessonSheetNames());
   if (!cells.cells) return refused(file, cells.reason);
@@ -41,7 +42,8 @@ WorkbookOpened readLessonWorkbook(std::string_view bytes, const std::string& fil
   return r;
 }
 
-WorkbookOpened openLessonWorkbook(const std::filesystem::path& path) {
+WorkbookOpened openLessonWorkbook(const std::filesystem::path& path,
+                                  const std::atomic<bool>* cancel) {
   const QString name = QString::fromStdString(path.string());
   const std::string shown = path.string();
   // Checked before opening: opening a FIFO would wait for a writer.
@@ -58,7 +60,7 @@ WorkbookOpened openLessonWorkbook(const std::filesystem::path& path) {
   if (file.error() != QFileDevice::NoError)
     return refused(shown, "il ne peut pas être lu (" + file.errorString().toStdString() + ")");
   WorkbookOpened r = readLessonWorkbook(
-      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), shown);
+      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), shown, cancel);
   if (r.lesson) r.lesson->savedAtMs = info.lastModified().toMSecsSinceEpoch();
   return r;
 }

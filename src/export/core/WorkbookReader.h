@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -24,10 +25,13 @@ std::string unreadableMessage(const std::string& file, const std::string& reason
 
 // Opens a workbook (.xlsx or .ods) given by the user, the file manager or the command line, as
 // outside input: a regular file only, its size checked before it is read, then its package
-// and its cells. The lesson's date is the file's modification time.
-WorkbookOpened openLessonWorkbook(const std::filesystem::path& path);
+// and its cells. The lesson's date is the file's modification time. `cancel`, set from another
+// thread, ends the reading early with a refusal.
+WorkbookOpened openLessonWorkbook(const std::filesystem::path& path,
+                                  const std::atomic<bool>* cancel = nullptr);
 
 // The same from the file's bytes; `file` names it in the message.
-WorkbookOpened readLessonWorkbook(std::string_view bytes, const std::string& file = {});
+WorkbookOpened readLessonWorkbook(std::string_view bytes, const std::string& file = {},
+                                  const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace ocrelis::export_

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "core/LessonBounds.h"
+
 namespace ocrelis::session {
 
 namespace {
@@ -350,6 +352,8 @@ LessonRead decodeLesson(std::string_view bytes) {
     Lesson lesson = readPayload(in);
     if (!in.atEnd()) throw Refused("bytes left after the lesson");
     if (std::string broken = brokenInvariant(lesson); !broken.empty()) throw Refused(broken);
+    if (std::string broken = core::physicalBoundsBroken(lesson); !broken.empty())
+      throw Refused(broken);
     r.lesson = std::move(lesson);
   } catch (const Refused& e) {
     r.reason = e.what();
