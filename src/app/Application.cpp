@@ -30,6 +30,8 @@
 #include "measure/SpectrumTools.h"
 #include "measure/WavelengthSelection.h"
 #include "measure/Zero.h"
+#include "report/LessonReport.h"
+#include "report/ReportWindow.h"
 #include "ui/AppContext.h"
 #include "ui/Dialogs.h"
 #include "ui/InfoBar.h"
@@ -176,6 +178,9 @@ void Application::buildScreens() {
   auto* classResults = new ClassResultsLauncher(m_dialogs, this);
   m_exports->addClassResultsEntry([classResults] { classResults->open(); });
   addStopper([classResults] { classResults->close(); });
+  m_report = std::make_unique<report::LessonReport>(context);
+  m_exports->setPrintReport([this] { m_report->imprimer_compte_rendu(); });
+  report::addPrintShortcut(*m_window, [this] { m_report->imprimer_compte_rendu(); });
   // After the kinetic run's stopper: its last point is in the lesson written at the end.
   if (m_session) addStopper([this] { m_session->stop(); });
 }

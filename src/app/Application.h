@@ -43,6 +43,9 @@ class KineticsScreen;
 namespace ocrelis::export_ {
 class ExportMenus;
 }
+namespace ocrelis::report {
+class LessonReport;
+}
 namespace ocrelis::ui {
 class InstrumentExchange;
 class Look;
@@ -166,6 +169,7 @@ class Application : public QObject {
   std::unique_ptr<LessonRestore> m_restore;
   std::unique_ptr<SessionKeeper> m_session;
   std::unique_ptr<WorkbookOpening> m_opening;
+  std::unique_ptr<report::LessonReport> m_report;
   std::vector<std::function<void()>> m_stoppers;
   std::function<void()> m_linkLoss;
   bool m_ended = false;

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -30,6 +31,8 @@
 #include "classresults/core/ClassWorkbook.h"
 #include "classresults/core/GroupFileReader.h"
 #include "core/AppState.h"
+#include "report/ClassReport.h"
+#include "report/ReportWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/FocusRing.h"
 #include "ui/WorkbookFolder.h"
@@ -103,6 +106,11 @@ ClassResultsWindow::ClassResultsWindow(ui::Dialogs& dialogs, QWidget* parent,
           this, [this] { presse_papiers_classe(); });
   connect(m_exportMenu->addAction(QStringLiteral("Vers Excel")), &QAction::triggered, this,
           [this] { creation_excel_classe(); });
+  QAction* print = m_exportMenu->addAction(QStringLiteral("Imprimer le compte rendu…"));
+  print->setObjectName(QStringLiteral("action_imprimer_compte_rendu"));
+  print->setShortcut(QKeySequence::Print);
+  print->setShortcutContext(Qt::WidgetShortcut);
+  connect(print, &QAction::triggered, this, [this] { imprimer_compte_rendu(); });
   exporter->setMenu(m_exportMenu);
 
   auto* top = new QHBoxLayout;
@@ -170,6 +178,7 @@ ClassResultsWindow::ClassResultsWindow(ui::Dialogs& dialogs, QWidget* parent,
   auto* copy = new QShortcut(QKeySequence::Copy, this);
   copy->setContext(Qt::WindowShortcut);
   connect(copy, &QShortcut::activated, this, [this] { presse_papiers_classe(); });
+  report::addPrintShortcut(*this, [this] { imprimer_compte_rendu(); });
 
   m_redraw = new QTimer(this);
   m_redraw->setSingleShot(true);
@@ -323,6 +332,11 @@ void ClassResultsWindow::creation_excel_classe() {
   if (!writeClassWorkbook(m_result, path.toStdString()).ok) {
     m_dialogs.error(this, QString(), ui::saveFailedText());
   }
+}
+
+void ClassResultsWindow::imprimer_compte_rendu() {
+  report::openReportWindow(m_dialogs, report::classReport(*this, QDateTime::currentDateTime()),
+                           this);
 }
 
 void ClassResultsWindow::closeEvent(QCloseEvent* event) {

@@ -49,6 +49,8 @@ class ClassResultsWindow : public QWidget {
   void ajouter_classeurs();
   void presse_papiers_classe();
   void creation_excel_classe();
+  // « Compte rendu » of the class as the window shows it (Ctrl+P).
+  void imprimer_compte_rendu();
 
   const std::vector<GroupFile>& files() const { return m_files; }
   const ClassResult& result() const { return m_result; }

@@ -59,6 +59,15 @@ QMenu* ExportMenus::makeMenu(const char* name, std::function<void()> clipboard,
   connect(open, &QAction::triggered, this, [this] {
     if (m_openWorkbook) m_openWorkbook();
   });
+  // Last, whatever is added later: the report is what a lesson ends with.
+  QAction* print = menu->addAction(QStringLiteral("Imprimer le compte rendu…"));
+  print->setObjectName(QStringLiteral("action_imprimer_compte_rendu"));
+  // Shown beside the entry; the main window's own shortcut runs it when no menu is open.
+  print->setShortcut(QKeySequence::Print);
+  print->setShortcutContext(Qt::WidgetShortcut);
+  connect(print, &QAction::triggered, this, [this] {
+    if (m_printReport) m_printReport();
+  });
   return menu;
 }
 
@@ -97,7 +106,8 @@ void ExportMenus::bindTiles() {
 }
 
 void ExportMenus::addClassResultsEntry(std::function<void()> open) {
-  QAction* entry = m_loi->addAction(QStringLiteral("Résultats de la classe…"));
+  auto* entry = new QAction(QStringLiteral("Résultats de la classe…"), m_loi);
+  m_loi->insertAction(m_loi->actions().isEmpty() ? nullptr : m_loi->actions().last(), entry);
   entry->setObjectName(QStringLiteral("action_resultats_classe"));
   connect(entry, &QAction::triggered, this, [open = std::move(open)] { open(); });
 }

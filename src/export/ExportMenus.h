@@ -31,7 +31,10 @@ class ExportMenus : public QObject {
   }
   // What each menu's "Ouvrir un classeur…" runs.
   void setOpenWorkbook(std::function<void()> open) { m_openWorkbook = std::move(open); }
-  // Adds "Résultats de la classe…" to the law screen's menu, after the entries it has.
+  // What each menu's last entry, "Imprimer le compte rendu…", runs.
+  void setPrintReport(std::function<void()> print) { m_printReport = std::move(print); }
+  // Adds "Résultats de la classe…" to the law screen's menu, after the entries it has and
+  // before the print entry, which stays last.
   void addClassResultsEntry(std::function<void()> open);
   // Where the rescue workbook goes; the documents folder's "Ocrelis" by default.
   void setRescueFolder(const QString& folder) { m_rescueFolder = folder; }
@@ -61,6 +64,7 @@ class ExportMenus : public QObject {
   std::function<bool()> m_valideTableau;
   std::function<LessonRecord()> m_lessonSnapshot;
   std::function<void()> m_openWorkbook;
+  std::function<void()> m_printReport;
   QString m_rescueFolder;
 };
 

@@ -186,6 +186,12 @@ void Figure::setGrid(bool visible) {
   m_canvas->yAxis->grid()->setVisible(visible);
 }
 
+void Figure::setNumberLocale(const QLocale& locale) {
+  QLocale numbers = locale;
+  numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+  m_canvas->setLocale(numbers);
+}
+
 void Figure::tightLayout() {
   QCPAxisRect* rect = m_canvas->axisRect();
   QCPAxis* xAxis = m_canvas->xAxis;

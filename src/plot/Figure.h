@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLocale>
 #include <QPointF>
 #include <QPointer>
 #include <QRect>
@@ -51,6 +52,9 @@ class Figure : public QWidget {
   void setXRange(double lower, double upper);
   void setYRange(double lower, double upper);
   void setGrid(bool visible);
+  // The locale of the tick labels' numbers (a point by default; a French one writes commas).
+  // Set before drawing: the ticks are made again at the next layout.
+  void setNumberLocale(const QLocale& locale);
   // Shrinks the plot area until tick labels, axis labels and title fit inside the figure.
   void tightLayout();
   // Draws the whole figure now.

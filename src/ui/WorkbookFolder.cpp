@@ -14,6 +14,11 @@ const QString kKey = QStringLiteral("classeurs/dossier");
 const QString kOrganisation = QStringLiteral("Ocrelis");
 const QString kApplication = QStringLiteral("Ocrelis");
 
+QString& lastName() {
+  static QString name;
+  return name;
+}
+
 }  // namespace
 
 QString workbookFolder() {
@@ -27,6 +32,9 @@ void rememberWorkbookFolder(const QString& file) {
   if (file.isEmpty()) return;
   QSettings s(kOrganisation, kApplication);
   s.setValue(kKey, QFileInfo(file).absolutePath());
+  lastName() = QFileInfo(file).completeBaseName();
 }
+
+QString lastWorkbookName() { return lastName(); }
 
 }  // namespace ocrelis::ui

@@ -9,5 +9,9 @@ namespace ocrelis::ui {
 QString workbookFolder();
 // `file` was saved or opened: its folder becomes the workbook folder.
 void rememberWorkbookFolder(const QString& file);
+// The name, without folder and extension, of the last workbook saved or opened by this run of
+// the program ("TP groupe 3"); empty until there is one. Not kept between runs: the next pupil
+// at the computer is another group.
+QString lastWorkbookName();
 
 }  // namespace ocrelis::ui

@@ -171,9 +171,10 @@ TEST_F(ClassResultsWindowTest, CtrlCAndTheMenuCopyTheClassAndVersExcelAsksBefore
             classresults::classClipboardText(w.result()));
   QApplication::clipboard()->setText("avant");
   auto* menu = child<QMenu>(w, "menu_classe");
-  ASSERT_EQ(menu->actions().size(), 2);
+  ASSERT_EQ(menu->actions().size(), 3);
   EXPECT_EQ(menu->actions()[0]->text(), "Vers le presse-papiers");
   EXPECT_EQ(menu->actions()[1]->text(), "Vers Excel");
+  EXPECT_EQ(menu->actions()[2]->text(), "Imprimer le compte rendu…");
   menu->actions()[0]->trigger();
   EXPECT_TRUE(QApplication::clipboard()->text().startsWith("groupe\tcompté\t"));
 

@@ -72,8 +72,10 @@ TEST_F(ExportMenusTest, ThreeMenusWithoutTearOffTheTwoExportsFirstThenOpening) {
     ASSERT_NE(m, nullptr) << name;
     EXPECT_FALSE(m->isTearOffEnabled());
     ASSERT_GE(m->actions().size(), 3);
-    // The law screen's menu goes on after those with the class's results, its alone.
-    EXPECT_EQ(m->actions().back()->text() == "Résultats de la classe…",
+    // The law screen's menu goes on after those with the class's results, its alone; the
+    // report's entry closes every menu.
+    EXPECT_EQ(m->actions().back()->text(), "Imprimer le compte rendu…") << name;
+    EXPECT_EQ(m->actions()[m->actions().size() - 2]->text() == "Résultats de la classe…",
               std::string(name) == "menu_context_loi")
         << name;
     EXPECT_EQ(m->actions()[0]->text(), "Vers le presse-papiers");

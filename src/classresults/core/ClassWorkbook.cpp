@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "calibration/core/CalibrationResult.h"
+#include "export/core/PrintSetup.h"
 #include "platform/NumericLocale.h"
 
 namespace ocrelis::classresults {
@@ -205,11 +206,15 @@ export_::WriteResult build(const ClassResult& r, const std::string& path) {
   worksheet_set_column(sh.ws, 0, 0, 22, nullptr);
   worksheet_set_column(sh.ws, 1, 10, 13, nullptr);
   worksheet_set_column(sh.ws, 11, 11, 50, nullptr);
-  // Printed on one page wide, across.
-  worksheet_set_landscape(sh.ws);
-  worksheet_fit_to_pages(sh.ws, 1, 0);
   writeTable(sh, r);
   const int block = classBlockRow(static_cast<int>(r.rows.rows.size()));
+  // On A4, one page wide, across: the table, the class block and the chart beside it (its own
+  // cells, right of it from column O, stay off the paper).
+  export_::PrintArea area;
+  // The chart, 1.6 x 1.4 times the default 480 x 288 pixels, spans F to L (columns of 13 and
+  // 50 characters) and about 21 rows.
+  area.extendTo(static_cast<lxw_row_t>(block + 22), 11);
+  export_::setUpPrinting(sh.ws, export_::PrintOrientation::Landscape, area);
   writeClassBlock(sh, r, block);
   writeChart(wb, sh, r, block);
   const lxw_error closed = workbook_close(wb);

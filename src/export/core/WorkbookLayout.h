@@ -32,6 +32,14 @@ struct CellBlock {
   lxw_col_t lastCol() const { return cols == kOpenEnded ? kOpenEnded : col + cols - 1; }
 };
 
+// Spectrum sheet: the chart in B9, below the table of rows 6 and 7.
+inline constexpr ChartPlace kSpectrumChart{8, 1, 120, 10, 550, 550};
+
+// The last column of each sheet's banner, from B3.
+inline constexpr lxw_col_t kSpectrumBannerEnd = 11;  // L3
+inline constexpr lxw_col_t kLawBannerEnd = 10;       // K3
+inline constexpr lxw_col_t kKineticsBannerEnd = 13;  // N3
+
 // Law sheet "Loi_de_Beer_Lambert": the table B6:J8 with its hidden zero in J7, the X history
 // from K6 rightwards, the chart in B10, the results right of the chart and below the X history.
 inline constexpr CellBlock kLawTable{"table", 5, 1, 3, 9};

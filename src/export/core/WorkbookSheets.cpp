@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "export/core/LessonSheet.h"
+#include "export/core/PrintSetup.h"
 #include "export/core/WorkbookLayout.h"
 #include "export/core/WorkbookResults.h"
 #include "export/core/WorkbookWriter.h"
@@ -155,8 +156,9 @@ lxw_worksheet* openSheet(lxw_workbook* wb, const char* name, const Formats& f, l
 void addSpectrumSheet(lxw_workbook* wb, const Formats& f, const SpectrumSheet& data,
                       const WorkbookContent& content, Status& status) {
   const char* const kName = kSpectrumSheetName;
-  lxw_worksheet* ws = openSheet(wb, kName, f, 11, content, status);  // B3:L3
+  lxw_worksheet* ws = openSheet(wb, kName, f, layout::kSpectrumBannerEnd, content, status);
   if (!ws) return;
+  status(setUpPrinting(ws, PrintOrientation::Portrait, spectrumPrintArea(data)));
   status(worksheet_set_column(ws, 1, 1, 22, nullptr));
   status(worksheet_write_string(ws, 5, 1, "Longueurs d'onde (nm)", f.header));
   status(worksheet_write_string(ws, 6, 1, "Absorbance", f.header));
@@ -195,7 +197,7 @@ void addSpectrumSheet(lxw_workbook* wb, const Formats& f, const SpectrumSheet& d
   lxw_chart_fill plotFill{};
   plotFill.color = kGradientPlaceholder;
   chart_plotarea_set_fill(chart, &plotFill);
-  insertChart(ws, chart, {8, 1, 120, 10, 550, 550}, status);  // B9
+  insertChart(ws, chart, layout::kSpectrumChart, status);
 }
 
 // Three decimals show a typed concentration when it is a whole number of thousandths. In mol/L
@@ -214,8 +216,9 @@ lxw_format* concentrationFormat(const Formats& f, const std::vector<double>& con
 void addLawSheet(lxw_workbook* wb, const Formats& f, const LawSheet& data,
                  const WorkbookContent& content, Status& status) {
   const char* const kName = kLawSheetName;
-  lxw_worksheet* ws = openSheet(wb, kName, f, 10, content, status);  // B3:K3
+  lxw_worksheet* ws = openSheet(wb, kName, f, layout::kLawBannerEnd, content, status);
   if (!ws) return;
+  status(setUpPrinting(ws, PrintOrientation::Landscape, lawPrintArea(data)));
   status(worksheet_set_column(ws, 1, 1, 22, nullptr));
   lxw_format* const concentration = concentrationFormat(f, data.concentrations);
   // C7:I8 keep their borders and number format even where no pair stands.
@@ -283,8 +286,9 @@ void addLawSheet(lxw_workbook* wb, const Formats& f, const LawSheet& data,
 void addKineticsSheet(lxw_workbook* wb, const Formats& f, const KineticsSheet& data,
                       const WorkbookContent& content, Status& status) {
   const char* const kName = kKineticsSheetName;
-  lxw_worksheet* ws = openSheet(wb, kName, f, 13, content, status);  // B3:N3
+  lxw_worksheet* ws = openSheet(wb, kName, f, layout::kKineticsBannerEnd, content, status);
   if (!ws) return;
+  status(setUpPrinting(ws, PrintOrientation::Landscape, kineticsPrintArea(data)));
   status(worksheet_set_column(ws, 1, 2, 13, nullptr));
   status(worksheet_write_string(ws, 5, 1, "Temps (s)", f.header));
   status(worksheet_write_string(ws, 5, 2, "Absorbance", f.header));
