@@ -17,8 +17,8 @@ namespace ocrelis::report {
 namespace {
 
 constexpr double kGraphWidthMm = 180.0;
-constexpr double kGraphHeightMm = 72.0;
-constexpr double kTableFontPt = 7.0;
+constexpr double kGraphHeightMm = 50.0;
+constexpr double kTableFontPt = 6.5;
 
 QString commas(const QString& text) {
   return QString::fromStdString(decimalCommas(text.toStdString()));

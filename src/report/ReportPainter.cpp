@@ -277,18 +277,28 @@ class Layout {
       for (double& w : out) w += (width - total) / static_cast<double>(n);
       return out;
     }
-    // Too wide: the widest columns come down to a common width until the whole fits.
-    std::vector<double> sorted = out;
+    // Too wide: the widest column (a remark, most often) keeps at least a quarter of the width
+    // and wraps there; the others come down to a common width in the rest until they fit.
+    const auto widestAt =
+        static_cast<std::size_t>(std::max_element(out.begin(), out.end()) - out.begin());
+    const double others = total - out[widestAt];
+    out[widestAt] = std::min(out[widestAt], std::max(width - others, width / 4.0));
+    const double rest = width - out[widestAt];
+    if (others <= rest) return out;
+    std::vector<double> sorted;
+    for (std::size_t c = 0; c < n; ++c)
+      if (c != widestAt) sorted.push_back(out[c]);
     std::sort(sorted.begin(), sorted.end());
-    double cap = sorted.back();
+    double cap = sorted.empty() ? rest : sorted.back();
     double fixed = 0.0;
-    for (std::size_t k = 0; k < n; ++k) {
-      const std::size_t wider = n - k;
-      cap = (width - fixed) / static_cast<double>(wider);
+    for (std::size_t k = 0; k < sorted.size(); ++k) {
+      const std::size_t wider = sorted.size() - k;
+      cap = (rest - fixed) / static_cast<double>(wider);
       if (cap <= sorted[k]) break;
       fixed += sorted[k];
     }
-    for (double& w : out) w = std::min(w, cap);
+    for (std::size_t c = 0; c < n; ++c)
+      if (c != widestAt) out[c] = std::min(out[c], cap);
     return out;
   }
 

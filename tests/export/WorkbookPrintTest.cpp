@@ -21,7 +21,7 @@ using core::Absorbance;
 using test::Package;
 
 // Spectrum, five standards with X, a ten-minute run: every visible sheet.
-void fillLesson(core::AppState& s) {
+void fillLesson(core::Lesson& s) {
   s.liste_longueurs_onde = {415, 445, 480, 515, 555, 590, 630, 680};
   for (double a : {0.11, 0.09, 0.1, 0.2, 0.5, 0.9, 1.18, 0.4})
     s.liste_absorbances_spectre.push_back(Absorbance::measured(a));
@@ -34,7 +34,6 @@ void fillLesson(core::AppState& s) {
   s.liste_valeur_concentration_cuveX = {0.95 / 98495.9};
   for (int i = 0; i <= 60; ++i) {
     s.liste_temps.push_back(10 * i);
-    s.liste_temps_min.push_back(i / 6.0);
     s.liste_absorbance_cinetique.push_back(
         Absorbance::measured(std::round(1200.0 * std::exp(-0.12 * i / 6.0)) / 1000.0));
   }
@@ -49,7 +48,7 @@ std::string attribute(const std::string& xml, const std::string& element, const 
 TEST(WorkbookPrint, EveryVisibleSheetPrintsOnA4OnePageAcrossOverAllItHolds) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  core::AppState s;
+  core::Lesson s;
   fillLesson(s);
   WorkbookContent content = workbookFromState(s);
   content.lesson = lessonOfState(s);
@@ -86,7 +85,7 @@ TEST(WorkbookPrint, EveryVisibleSheetPrintsOnA4OnePageAcrossOverAllItHolds) {
 }
 
 TEST(WorkbookPrint, TheAreasTakeTheChartsTheResultsAndTheRemarksRunningRight) {
-  core::AppState s;
+  core::Lesson s;
   fillLesson(s);
   const WorkbookContent content = workbookFromState(s);
   ASSERT_TRUE(content.law && content.law->result && content.kinetics);
@@ -112,12 +111,13 @@ TEST(WorkbookPrint, TheClassSheetPrintsOnA4LandscapeOnePageAcrossWithoutTheChart
   ASSERT_TRUE(dir.isValid());
   std::vector<classresults::GroupFile> files;
   for (int g = 1; g <= 12; ++g) {
-    core::AppState s;
+    core::Lesson s;
     fillLesson(s);
     classresults::GroupFile file;
     file.path = "/classe/Groupe " + std::to_string(g) + ".xlsx";
     file.group = "Groupe " + std::to_string(g);
-    file.lesson = session::lessonFromState(s);
+    file.lesson = session::Lesson{};
+    static_cast<core::Lesson&>(*file.lesson) = s;
     file.lesson->liste_absorbances[0] = Absorbance::measured(0.100 + 0.001 * g);
     files.push_back(std::move(file));
   }

@@ -15,6 +15,7 @@
 #include "report/PdfTools.h"
 #include "report/ReportWindow.h"
 #include "support/AppFixture.h"
+#include "support/LessonEdit.h"
 #include "ui/Pictures.h"
 
 namespace ocrelis::test {
@@ -24,38 +25,39 @@ using core::Absorbance;
 
 // A whole lesson as a class measures it: the spectrum of a blue dye, seven standards and X,
 // a ten-minute fading measured every ten seconds.
-void fillLesson(core::AppState& s) {
-  s.liste_longueurs_onde = {415, 445, 480, 515, 555, 590, 630, 680};
-  s.image_spectre_fond = "images/spectre_fond.png";
-  s.liste_absorbances_spectre = {Absorbance::measured(0.112), Absorbance::measured(0.087),
-                                 Absorbance::measured(0.095), Absorbance::measured(0.204),
-                                 Absorbance::measured(0.512), Absorbance::measured(0.936),
-                                 Absorbance::measured(1.184), Absorbance::measured(0.402)};
-  s.longueur_onde_selection = "630 nm";
-  s.unite = "mol/L";
-  const double noise[] = {0.004, -0.003, 0.002, -0.005, 0.003, -0.002, 0.004};
-  for (int i = 0; i < core::kCuvetteCount; ++i) {
-    const double c = (i + 1) * 1.0e-6;
-    const auto a = Absorbance::measured(std::round((0.0985e6 * c + noise[i]) * 1000) / 1000);
-    s.concentrations[static_cast<std::size_t>(i)] = c;
-    s.absorbances[static_cast<std::size_t>(i)] = a;
-    s.saisies[static_cast<std::size_t>(i)] = std::to_string(i + 1) + "e-6";
-    s.liste_concentrations.push_back(c);
-    s.liste_absorbances.push_back(a);
-  }
-  s.valeur_abs_cuveX = Absorbance::measured(0.524);
-  s.valeur_concentration_cuveX = 0.524 / 0.0985e6;
-  s.liste_valeur_abs_cuveX = {Absorbance::measured(0.524)};
-  s.liste_valeur_concentration_cuveX = {0.524 / 0.0985e6};
-  s.delai = 0;
-  s.intervalle = 10;
-  s.duree_totale = 10;
-  for (int t = 0; t <= 600; t += 10) {
-    s.liste_temps.push_back(t);
-    s.liste_temps_min.push_back(t / 60.0);
-    s.liste_absorbance_cinetique.push_back(
-        Absorbance::measured(std::round(1.2 * std::exp(-0.25 * t / 60.0) * 1000) / 1000));
-  }
+void fillLesson(core::AppState& state) {
+  state.image_spectre_fond = "images/spectre_fond.png";
+  test::editLesson(state, [](core::Lesson& s) {
+    s.liste_longueurs_onde = {415, 445, 480, 515, 555, 590, 630, 680};
+    s.liste_absorbances_spectre = {Absorbance::measured(0.112), Absorbance::measured(0.087),
+                                   Absorbance::measured(0.095), Absorbance::measured(0.204),
+                                   Absorbance::measured(0.512), Absorbance::measured(0.936),
+                                   Absorbance::measured(1.184), Absorbance::measured(0.402)};
+    s.longueur_onde_selection = "630 nm";
+    s.unite = "mol/L";
+    const double noise[] = {0.004, -0.003, 0.002, -0.005, 0.003, -0.002, 0.004};
+    for (int i = 0; i < core::kCuvetteCount; ++i) {
+      const double c = (i + 1) * 1.0e-6;
+      const auto a = Absorbance::measured(std::round((0.0985e6 * c + noise[i]) * 1000) / 1000);
+      s.concentrations[static_cast<std::size_t>(i)] = c;
+      s.absorbances[static_cast<std::size_t>(i)] = a;
+      s.saisies[static_cast<std::size_t>(i)] = std::to_string(i + 1) + "e-6";
+      s.liste_concentrations.push_back(c);
+      s.liste_absorbances.push_back(a);
+    }
+    s.valeur_abs_cuveX = Absorbance::measured(0.524);
+    s.valeur_concentration_cuveX = 0.524 / 0.0985e6;
+    s.liste_valeur_abs_cuveX = {Absorbance::measured(0.524)};
+    s.liste_valeur_concentration_cuveX = {0.524 / 0.0985e6};
+    s.delai = 0;
+    s.intervalle = 10;
+    s.duree_totale = 10;
+    for (int t = 0; t <= 600; t += 10) {
+      s.liste_temps.push_back(t);
+      s.liste_absorbance_cinetique.push_back(
+          Absorbance::measured(std::round(1.2 * std::exp(-0.25 * t / 60.0) * 1000) / 1000));
+    }
+  });
 }
 
 class LessonReportTest : public AppFixture {

@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "report/core/ReportTexts.h"
+#include "support/LessonEdit.h"
 
 namespace ocrelis::report {
 namespace {
@@ -39,20 +40,22 @@ TEST(InstrumentModelText, NamesTheSensorByItsWavelengths) {
 TEST(LessonTexts, WritesWhatExistsWithDecimalCommas) {
   core::AppState state;
   EXPECT_TRUE(lessonTexts(state).empty());
-  state.liste_longueurs_onde = {450, 500, 550, 570, 600, 650};
-  state.liste_absorbances_spectre = {
-      core::Absorbance::measured(0.312), core::Absorbance::zeroed(),
-      core::Absorbance::measured(0.874), core::Absorbance::measured(1.2),
-      core::Absorbance::measured(0.061), core::Absorbance::measured(0.5)};
-  state.concentrations[1] = 0.002;
-  state.absorbances[1] = core::Absorbance::measured(0.2);
-  state.concentrations[4] = 0.005;
-  state.absorbances[4] = core::Absorbance::measured(0.52);
-  state.liste_concentrations = {0.002, 0.005};
-  state.liste_absorbances = {core::Absorbance::measured(0.2), core::Absorbance::measured(0.52)};
-  state.valeur_abs_cuveX = core::Absorbance::measured(0.3);
-  state.liste_valeur_abs_cuveX = {core::Absorbance::measured(0.3)};
-  state.liste_valeur_concentration_cuveX = {0.003};
+  test::editLesson(state, [](core::Lesson& l) {
+    l.liste_longueurs_onde = {450, 500, 550, 570, 600, 650};
+    l.liste_absorbances_spectre = {
+        core::Absorbance::measured(0.312), core::Absorbance::zeroed(),
+        core::Absorbance::measured(0.874), core::Absorbance::measured(1.2),
+        core::Absorbance::measured(0.061), core::Absorbance::measured(0.5)};
+    l.concentrations[1] = 0.002;
+    l.absorbances[1] = core::Absorbance::measured(0.2);
+    l.concentrations[4] = 0.005;
+    l.absorbances[4] = core::Absorbance::measured(0.52);
+    l.liste_concentrations = {0.002, 0.005};
+    l.liste_absorbances = {core::Absorbance::measured(0.2), core::Absorbance::measured(0.52)};
+    l.valeur_abs_cuveX = core::Absorbance::measured(0.3);
+    l.liste_valeur_abs_cuveX = {core::Absorbance::measured(0.3)};
+    l.liste_valeur_concentration_cuveX = {0.003};
+  });
   const LessonTexts texts = lessonTexts(state);
   ASSERT_TRUE(texts.spectrum);
   ASSERT_EQ(texts.spectrum->table.rows.size(), 6u);

@@ -67,7 +67,7 @@ std::string instrumentModelText(const std::vector<int>& wavelengths) {
 LessonTexts lessonTexts(const core::AppState& state) {
   LessonTexts texts;
   // The workbook's own view of the lesson: the same X, the same fits.
-  const export_::WorkbookContent content = export_::workbookFromState(state);
+  const export_::WorkbookContent content = export_::workbookFromState(state.lesson());
   if (content.spectrum) {
     SpectrumTexts spectrum;
     spectrum.table.header = {"λ (nm)", "A"};
