@@ -301,6 +301,10 @@ class KeyClock final : public QObject {
 // the entry within 100 ms (a loaded machine may delay some; the quadratic redraw delayed
 // nearly all).
 TEST_F(ClassResultsWindowTest, AKeystrokeIsAnsweredWithinATenthOfASecondWhileRowsArrive) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // A sanitizer slows every event several times over: the delay measured would be its own.
+  GTEST_SKIP() << "timed: not under a sanitizer";
+#endif
   constexpr int kGroups = 200;
   const auto read = [](const std::string& path) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));

@@ -9,6 +9,11 @@ set -euo pipefail
 soffice=$1
 lesson_tool=$2
 class_tool=$3
+# The sanitizer builds make the test programs only, not the tools that write the workbooks.
+if [[ ! -x "$lesson_tool" || ! -x "$class_tool" ]]; then
+  echo "skipped: the workbook tools are not built in this build, the workbooks' pages are not checked"
+  exit 77
+fi
 if [[ -z "$soffice" ]] || ! command -v pdfinfo >/dev/null; then
   echo "skipped: LibreOffice (soffice) or pdfinfo (poppler-utils) is missing, the workbooks' pages are not checked"
   exit 77
