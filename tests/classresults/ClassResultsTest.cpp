@@ -578,7 +578,13 @@ TEST(GroupFileReader, FourThreadsReadTwoThousandWorkbooksWithoutACrash) {
     ASSERT_TRUE(written.ok) << written.reason;
     paths.push_back(path);
   }
+#if defined(__SANITIZE_THREAD__)
+  // The race is at the library's first use; the thread sanitizer runs each read twenty times
+  // slower and the other timed tests of its stage share the machine.
+  constexpr int kFiles = 200;
+#else
   constexpr int kFiles = 2000;
+#endif
   constexpr int kThreads = 4;
   std::atomic<int> done{0};
   std::atomic<int> read{0};
